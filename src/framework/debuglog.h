@@ -1,0 +1,31 @@
+#pragma once
+// The program's trace: one line at a time to the system log (stderr, which the
+// session's journal collects). Tests capture the lines through a sink.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace framework {
+
+void DebugLog(const QString &line);
+
+// Replaces where the lines go (nullptr: back to stderr). Returns the previous sink.
+using DebugLogSink = std::function<void(const QString &)>;
+DebugLogSink setDebugLogSink(DebugLogSink sink);
+
+// Collects the lines written while it lives; for tests.
+class DebugLogCapture {
+public:
+    DebugLogCapture();
+    ~DebugLogCapture();
+    const QStringList &lines() const { return m_lines; }
+    bool contains(const QString &fragment) const;
+    void clear() { m_lines.clear(); }
+
+private:
+    QStringList m_lines;
+    DebugLogSink m_previous;
+};
+
+} // namespace framework

@@ -1,0 +1,39 @@
+#pragma once
+// The regular applications of the desktop session: the processes that own
+// mapped top-level client windows on the X display. Docks, desktops, panels,
+// the window manager and this program itself are left out.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <sys/types.h>
+
+namespace platform {
+
+class DesktopSession {
+public:
+    virtual ~DesktopSession() = default;
+
+    static DesktopSession &instance();
+    static void setInstance(DesktopSession *session); // nullptr restores the real one
+
+    // Names of the regular applications in window-stacking/client-list order,
+    // one per process owning a window (duplicates possible when an application
+    // has several processes with windows). nullopt: no display, or the query
+    // failed.
+    virtual std::optional<QStringList> regularAppNames() = 0;
+
+    // Name of the application owning the active window, "" when none/unknown.
+    virtual QString frontmostAppName() = 0;
+
+    // Politely closes the top-level windows of the processes in pids
+    // (WM_DELETE_WINDOW / _NET_CLOSE_WINDOW). Returns the number of windows
+    // asked to close; 0 when none was found.
+    virtual int closeWindowsOf(const QList<pid_t> &pids) = 0;
+
+    // Raises an existing window of those processes; false when none exists.
+    virtual bool raiseWindowOf(const QList<pid_t> &pids) = 0;
+};
+
+} // namespace platform

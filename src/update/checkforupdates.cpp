@@ -1,0 +1,3 @@
+#include "app/quolvex.h"
+
+void Quolvex::CheckForUpdates(bool) {}
