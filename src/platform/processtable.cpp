@@ -365,9 +365,11 @@ bool LinuxProcessTable::confirm(pid_t pid, const QString &name, StatFields &stat
 QList<pid_t> LinuxProcessTable::matching(const QString &name) const
 {
     QList<pid_t> pids;
-    for (const auto &[pid, e] : m_entries)
-        if (e.ours && pid != m_self && e.name == name)
+    for (const auto &[pid, e] : m_entries) {
+        // kill(pid, 0) leaves out a process that ended since the walk.
+        if (e.ours && pid != m_self && e.name == name && (::kill(pid, 0) == 0 || errno == EPERM))
             pids.append(pid);
+    }
     std::sort(pids.begin(), pids.end());
     return pids;
 }

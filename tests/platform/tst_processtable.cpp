@@ -1,0 +1,285 @@
+// The /proc process table against real children of this test.
+
+#include "platform/processtable_linux.h"
+#include "support/platform_children.h"
+
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <unistd.h>
+
+using platform::LinuxProcessTable;
+using platform::ProcessTable;
+using testsupport::ChildProcesses;
+
+class TestProcessTable : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parsePid_data();
+    void parsePid();
+    void namesMatchLiterally();
+    void fullNameBehindCommCut();
+    void stopContinueAndState();
+    void cpuRecentVersusLifetime();
+    void continueAllStopped();
+    void signalPidChecks();
+    void neverListsItself();
+    void endedProcessIsGone();
+};
+
+void TestProcessTable::parsePid_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // 0: rejected
+    QTest::newRow("plain") << "4242" << 4242;
+    QTest::newRow("one") << "1" << 1;
+    QTest::newRow("leading zeros") << "007" << 7;
+    QTest::newRow("int max") << "2147483647" << 2147483647;
+    QTest::newRow("zero") << "0" << 0;
+    QTest::newRow("negative") << "-1" << 0;
+    QTest::newRow("plus sign") << "+5" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("leading blank") << " 5" << 0;
+    QTest::newRow("trailing newline") << "5\n" << 0;
+    QTest::newRow("hex") << "0x10" << 0;
+    QTest::newRow("decimal point") << "1.0" << 0;
+    QTest::newRow("overflow") << "2147483648" << 0;
+    QTest::newRow("long overflow") << "99999999999999999999" << 0;
+    QTest::newRow("shell syntax") << "1;reboot" << 0;
+    QTest::newRow("command substitution") << "$(pgrep x)" << 0;
+    QTest::newRow("fullwidth digit") << QString::fromUtf8("\xef\xbc\x91") << 0;
+    QTest::newRow("arabic-indic digit") << QString::fromUtf8("\xd9\xa3") << 0;
+}
+
+void TestProcessTable::parsePid()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    const auto pid = ProcessTable::parsePid(text);
+    if (expected == 0)
+        QVERIFY2(!pid, qPrintable(text));
+    else
+        QCOMPARE(pid.value_or(-1), expected);
+}
+
+void TestProcessTable::namesMatchLiterally()
+{
+    ChildProcesses children;
+    const QString u = ChildProcesses::unique();
+    const QString shelly = QStringLiteral("q'\"$(touch x);y") + u;
+    const QString beta = QStringLiteral("Fo (Beta)") + u;
+    const QString betaLonger = beta + QStringLiteral("z");
+    const pid_t a = children.startSleeper(shelly);
+    const pid_t b = children.startSleeper(beta);
+    const pid_t c = children.startSleeper(betaLonger);
+    QVERIFY(a && b && c);
+
+    LinuxProcessTable table;
+    QCOMPARE(table.pidsOf(shelly).value(), QList<pid_t>{a});
+    QCOMPARE(table.pidsOf(beta).value(), QList<pid_t>{b});
+    QCOMPARE(table.pidsOf(betaLonger).value(), QList<pid_t>{c});
+    // Neither a pattern, nor a part of a name, nor another letter case.
+    for (const QString &other : {QStringLiteral("Fo \\(Beta\\)") + u, QStringLiteral("Fo (Beta).*"),
+                                 QStringLiteral(".*") + u, QStringLiteral("Fo.*") + u, QStringLiteral("^Fo (Beta)") + u + "$",
+                                 QStringLiteral("fo (beta)") + u, QStringLiteral("Fo (Beta)"), QStringLiteral("q'") }) {
+        const QList<pid_t> pids = table.pidsOf(other).value();
+        QVERIFY2(!pids.contains(a) && !pids.contains(b) && !pids.contains(c), qPrintable(other));
+    }
+    QCOMPARE(table.pidsOf(QStringLiteral("no such process ") + u).value(), QList<pid_t>{});
+    QCOMPARE(table.stateOf(QStringLiteral("no such process ") + u), QString());
+    QCOMPARE(table.cpuText(QStringLiteral("no such process ") + u), QString());
+    QCOMPARE(table.signalAll(QStringLiteral("no such process ") + u, SIGCONT), 0);
+
+    // Signals by name reach exactly the one process of that name.
+    QCOMPARE(table.signalAll(beta, SIGSTOP), 1);
+    QVERIFY(ChildProcesses::waitForState(b, 'T'));
+    QCOMPARE(ChildProcesses::stateOf(c), 'S');
+    QCOMPARE(ChildProcesses::stateOf(a), 'S');
+    QCOMPARE(table.signalAll(beta, SIGCONT), 1);
+    QVERIFY(ChildProcesses::waitForState(b, 'S'));
+}
+
+void TestProcessTable::fullNameBehindCommCut()
+{
+    ChildProcesses children;
+    const QString u = ChildProcesses::unique();
+    // Exactly 15 bytes: comm is the whole name.
+    const QString fifteen = (QStringLiteral("qf") + u + QStringLiteral("xxxxxxxxxxxxxxx")).left(15);
+    const QString longName = QStringLiteral("qlong") + u + QStringLiteral(" Helper (Renderer)");
+    const pid_t a = children.startSleeper(fifteen);
+    const pid_t b = children.startSleeper(longName);
+    QVERIFY(a && b);
+
+    LinuxProcessTable table;
+    QCOMPARE(table.pidsOf(fifteen).value(), QList<pid_t>{a});
+    QCOMPARE(table.pidsOf(longName).value(), QList<pid_t>{b});
+    QVERIFY(!table.pidsOf(longName.left(15)).value().contains(b));
+    QCOMPARE(LinuxProcessTable::fullNameOf(b), longName);
+
+    bool listed = false;
+    for (const auto &p : table.processes().value())
+        if (p.pid == b)
+            listed = p.name == longName && p.state == 'S';
+    QVERIFY(listed);
+}
+
+void TestProcessTable::stopContinueAndState()
+{
+    ChildProcesses children;
+    const QString name = QStringLiteral("qstop ") + ChildProcesses::unique() + QStringLiteral(" app");
+    QList<pid_t> pids;
+    for (int i = 0; i < 3; ++i)
+        pids << children.startSleeper(name);
+    QVERIFY(!pids.contains(0));
+    std::sort(pids.begin(), pids.end());
+
+    LinuxProcessTable table;
+    QCOMPARE(table.pidsOf(name).value(), pids); // ascending
+    QCOMPARE(table.stateOf(name), QStringLiteral("S"));
+
+    QCOMPARE(table.signalAll(name, SIGSTOP), 3);
+    for (pid_t pid : pids)
+        QVERIFY(ChildProcesses::waitForState(pid, 'T'));
+    QCOMPARE(table.stateOf(name), QStringLiteral("T"));
+    QCOMPARE(table.cpuText(name), QStringLiteral("0"));
+
+    QCOMPARE(table.signalAll(name, SIGCONT), 3);
+    for (pid_t pid : pids)
+        QVERIFY(ChildProcesses::waitForState(pid, 'S'));
+    QCOMPARE(table.stateOf(name), QStringLiteral("S"));
+
+    // Only the first process's state counts, as `ps -p $(pgrep -x | head -n 1)`.
+    ::kill(pids.first(), SIGSTOP);
+    QVERIFY(ChildProcesses::waitForState(pids.first(), 'T'));
+    QCOMPARE(table.stateOf(name), QStringLiteral("T"));
+    ::kill(pids.first(), SIGCONT);
+    ::kill(pids.last(), SIGSTOP);
+    QVERIFY(ChildProcesses::waitForState(pids.first(), 'S'));
+    QVERIFY(ChildProcesses::waitForState(pids.last(), 'T'));
+    QCOMPARE(table.stateOf(name), QStringLiteral("S"));
+    ::kill(pids.last(), SIGCONT);
+
+    // The same through the shared instance.
+    QCOMPARE(ProcessTable::instance().signalAll(name, SIGTERM), 3);
+    for (pid_t pid : pids)
+        QVERIFY(ChildProcesses::waitForState(pid, 'Z') || ChildProcesses::stateOf(pid) == '\0');
+}
+
+void TestProcessTable::cpuRecentVersusLifetime()
+{
+    ChildProcesses children;
+    const QString busy = QStringLiteral("qbusy ") + ChildProcesses::unique();
+    const QString idle = QStringLiteral("qidle ") + ChildProcesses::unique();
+    const pid_t b = children.startBusy(busy);
+    QVERIFY(children.startSleeper(idle));
+    QVERIFY(b);
+    const QRegularExpression awkNumber(QStringLiteral("^(0|[1-9][0-9]*)(\\.[0-9])?$"));
+
+    QThread::msleep(400);
+    LinuxProcessTable recent;
+    // First reading: the lifetime average of a process busy all its life.
+    const QString first = recent.cpuText(busy);
+    QVERIFY2(awkNumber.match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(first.toDouble() > 30, qPrintable(first));
+    QCOMPARE(recent.cpuText(idle), QStringLiteral("0"));
+
+    // Stopped for a while: nothing used since the last reading, while the
+    // lifetime average stays high.
+    ::kill(b, SIGSTOP);
+    QVERIFY(ChildProcesses::waitForState(b, 'T'));
+    QThread::msleep(400);
+    QCOMPARE(recent.cpuText(busy), QStringLiteral("0"));
+    LinuxProcessTable lifetime;
+    const QString average = lifetime.cpuText(busy);
+    QVERIFY2(average.toDouble() > 15, qPrintable(average));
+
+    // Running again: the recent figure follows.
+    ::kill(b, SIGCONT);
+    QThread::msleep(400);
+    const QString again = recent.cpuText(busy);
+    QVERIFY2(awkNumber.match(again).hasMatch(), qPrintable(again));
+    QVERIFY2(again.toDouble() > 30, qPrintable(again));
+
+    // The whole-table reader measures the same way.
+    bool seen = false;
+    for (const auto &u : recent.processUsage().value())
+        if (u.pid == b)
+            seen = u.name == busy && u.cpuPercent >= 0;
+    QVERIFY(seen);
+}
+
+void TestProcessTable::continueAllStopped()
+{
+    ChildProcesses children;
+    const QString name = QStringLiteral("qfrozen ") + ChildProcesses::unique();
+    const pid_t a = children.startSleeper(name);
+    const pid_t b = children.startSleeper(name + QStringLiteral(" two"));
+    const pid_t running = children.startSleeper(name + QStringLiteral(" three"));
+    QVERIFY(a && b && running);
+    ::kill(a, SIGSTOP);
+    ::kill(b, SIGSTOP);
+    QVERIFY(ChildProcesses::waitForState(a, 'T'));
+    QVERIFY(ChildProcesses::waitForState(b, 'T'));
+
+    LinuxProcessTable table;
+    QVERIFY(table.continueAllStopped() >= 2);
+    QVERIFY(ChildProcesses::waitForState(a, 'S'));
+    QVERIFY(ChildProcesses::waitForState(b, 'S'));
+    QCOMPARE(ChildProcesses::stateOf(running), 'S');
+}
+
+void TestProcessTable::signalPidChecks()
+{
+    ChildProcesses children;
+    const pid_t child = children.startSleeper(QStringLiteral("qpid ") + ChildProcesses::unique());
+    QVERIFY(child);
+    LinuxProcessTable table;
+    QVERIFY(table.signalPid(child, SIGSTOP));
+    QVERIFY(ChildProcesses::waitForState(child, 'T'));
+    QVERIFY(table.signalPid(child, SIGCONT));
+    QVERIFY(ChildProcesses::waitForState(child, 'S'));
+
+    QVERIFY(!table.signalPid(0, SIGCONT));
+    QVERIFY(!table.signalPid(-1, SIGCONT));
+    QVERIFY(!table.signalPid(getpid(), SIGCONT));
+    if (getuid() != 0)
+        QVERIFY(!table.signalPid(1, SIGCONT)); // not ours
+
+    children.kill(child);
+    QVERIFY(!table.signalPid(child, SIGCONT)); // gone
+}
+
+void TestProcessTable::neverListsItself()
+{
+    LinuxProcessTable table;
+    const auto all = table.processes();
+    QVERIFY(all);
+    QVERIFY(!all->isEmpty());
+    for (const auto &p : *all)
+        QVERIFY(p.pid != getpid());
+    const QString self = LinuxProcessTable::fullNameOf(getpid());
+    QVERIFY(!self.isEmpty());
+    QVERIFY(!table.pidsOf(self).value().contains(getpid()));
+    QCOMPARE(table.signalAll(self, SIGCONT), 0);
+}
+
+void TestProcessTable::endedProcessIsGone()
+{
+    ChildProcesses children;
+    const QString name = QStringLiteral("qgone ") + ChildProcesses::unique();
+    const pid_t child = children.startSleeper(name);
+    LinuxProcessTable table;
+    QCOMPARE(table.pidsOf(name).value(), QList<pid_t>{child});
+    children.kill(child);
+    // Straight after, inside the cached walk's lifetime too.
+    QCOMPARE(table.pidsOf(name).value(), QList<pid_t>{});
+    QCOMPARE(table.stateOf(name), QString());
+    QCOMPARE(table.cpuText(name), QString());
+    QCOMPARE(table.signalAll(name, SIGCONT), 0);
+}
+
+QTEST_GUILESS_MAIN(TestProcessTable)
+#include "tst_processtable.moc"
