@@ -1,28 +1,165 @@
 #include "app/quolvex.h"
 
+#include "app/appwindows.h"
+#include "app/monitoringmanager.h"
+#include "app/preferences.h"
+#include "framework/debuglog.h"
+#include "framework/timer.h"
+#include "mainwindow/mainwindow.h"
+#include "platform/datafolder.h"
+#include "platform/processtable.h"
+
+#include <QPalette>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdlib>
+#include <exception>
+
 Quolvex::Quolvex(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quolvex"));
     setApplicationVersion(QStringLiteral("1.1.3"));
+    setApplicationDisplayName(QStringLiteral("Quolvex"));
+
+    ResumeStoppedProcesses = [] { return platform::ProcessTable::instance().continueAllStopped(); };
+    ExitProcess = [](int code) {
+        QCoreApplication::exit(code);
+        // Should something keep the event loop alive, the program ends all the
+        // same: the stopped processes were continued before this point.
+        auto *watchdog = new QTimer();
+        watchdog->setSingleShot(true);
+        QObject::connect(watchdog, &QTimer::timeout, [code] { std::_Exit(code); });
+        watchdog->start(3000);
+    };
 }
 
 Quolvex::~Quolvex() = default;
 
-void Quolvex::Event_Opening() {}
-void Quolvex::AllowWindowOpening() { IsMainWindowOpeningAllowed = true; }
-void Quolvex::UnlockMainWindowOpening() { IsMainWindowOpeningAllowed = true; }
-void Quolvex::CreateMenuBarIcon() {}
-void Quolvex::LoadPreferences() {}
-void Quolvex::SavePreferences() {}
-QVariant Quolvex::GetPrefValue(const QString &key, const QVariant &defaultValue) const
+namespace {
+// A failing start-up step is logged and start-up goes on: the program never runs
+// without its main window or its monitoring.
+template <class F>
+void startupStep(const char *what, F &&step)
 {
-    if (AppPreferences && AppPreferences->contains(key))
-        return AppPreferences->value(key);
-    return defaultValue;
+    try {
+        step();
+    } catch (const std::exception &e) {
+        framework::DebugLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec : %2")
+                                .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+    } catch (...) {
+        framework::DebugLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec").arg(QLatin1String(what)));
+    }
 }
-void Quolvex::SetPrefValue(const QString &, const QVariant &, bool) {}
-QStringList Quolvex::LoadExcludedApps() { return {}; }
-void Quolvex::SetExcludedApps(const QStringList &) {}
-QStringList Quolvex::GetExcludedApps() const { return ExcludedApps; }
-void Quolvex::SaveExcludedApps() {}
-void Quolvex::ResumeAppsAndQuit() {}
+} // namespace
+
+void Quolvex::Event_Opening()
+{
+    framework::DebugLog(QStringLiteral("✅ Test log depuis App.Open"));
+
+    IsMainWindowOpeningAllowed = false;
+    framework::DelayedCall(300, this, [this] { AllowWindowOpening(); });
+
+    startupStep("dossier de données", [] {
+        QString error;
+        if (platform::ensureDataFolder(&error).isEmpty())
+            framework::DebugLog(QStringLiteral("❌ Dossier de données indisponible : ") + error);
+    });
+
+    if (!AppPreferences)
+        AppPreferences = QVariantMap();
+    startupStep("préférences", [this] { LoadPreferences(); });
+    if (!AppPreferences)
+        AppPreferences = QVariantMap();
+
+    PauseInBackgroundDelayMS = GetPrefInt(QStringLiteral("pause_background_delay_ms"), 0);
+    framework::DebugLog(QStringLiteral("🕒 Délai pause arrière-plan : %1 ms").arg(PauseInBackgroundDelayMS));
+
+    if (!AppPreferences->contains(QStringLiteral("pause_background_delay_ms")))
+        SetPrefValue(QStringLiteral("pause_background_delay_ms"), 0, true);
+
+    ExcludedApps = LoadExcludedApps();
+
+    // The stored entry keeps its text when it holds anything but blanks, and
+    // becomes the empty text otherwise.
+    if (AppPreferences->contains(QStringLiteral("excluded_apps"))) {
+        const QString text = GetPrefString(QStringLiteral("excluded_apps"), QString());
+        if (!text.trimmed().isEmpty())
+            SetExcludedApps(prefs::splitExcluded(text));
+        else
+            SetExcludedApps(QStringList{QString()});
+    } else {
+        SetExcludedApps(QStringList{QString()});
+    }
+
+    if (GetPrefBool(QStringLiteral("auto_check_for_updates"), true))
+        startupStep("vérification des mises à jour", [this] { CheckForUpdates(false); });
+
+    MainWindow *mw = nullptr;
+    startupStep("fenêtre principale", [&mw] {
+        mw = MainWindow::instance();
+        mw->setWindowTitle(QStringLiteral("Quolvex"));
+    });
+    if (!mw)
+        mw = MainWindow::existing();
+
+    UseColoredIcons = GetPrefBool(QStringLiteral("color_usage_icons"), false);
+    SmartSleepEnabled = GetPrefBool(QStringLiteral("SmartSleepEnabled"), false);
+    CPUAnalysisDelayS = GetPrefInt(QStringLiteral("cpu_analysis_delay_s"), 10);
+    SleepTracking = {};
+    IsFirstDisplayDone = false;
+
+    if (mw) {
+        startupStep("liste des applications", [mw] { mw->RefreshAppList(); });
+        QPointer<MainWindow> guard(mw);
+        framework::DelayedCall(500, mw, [guard] {
+            if (guard)
+                guard->ReplaceLoadingWithRealData();
+        });
+        startupStep("menus", [mw] { mw->EnableMenuItems(); });
+        if (mw->AppIconCanvas)
+            mw->AppIconCanvas->update();
+    }
+    startupStep("icône de barre d'état", [this] { CreateMenuBarIcon(); });
+    if (mw && !mw->isVisible() && !UserClosedMainWindow)
+        mw->show();
+
+    framework::DelayedCall(800, this, [] { MonitoringManager::Start(); });
+
+    startupStep("fenêtre de chargement", [] { appwindows::ShowLaunchLoadingWindow(); });
+}
+
+void Quolvex::AllowWindowOpening()
+{
+    IsMainWindowOpeningAllowed = true;
+}
+
+void Quolvex::UnlockMainWindowOpening()
+{
+    IsMainWindowOpeningAllowed = true;
+    framework::DebugLog(QStringLiteral("✅ Réouverture de MainWindow désormais autorisée"));
+}
+
+void Quolvex::CreateMenuBarIcon()
+{
+    delete MenuBarIcon;
+    MenuBarIcon = new QSystemTrayIcon(this);
+    const bool dark = SystemUtils::SystemAppearance() == QLatin1String("Dark");
+    MenuBarIconName = dark ? QStringLiteral("AppIconSmallWhite") : QStringLiteral("AppIconSmallBlack");
+    QPixmap glyph(16, 16);
+    glyph.fill(dark ? Qt::white : Qt::black);
+    MenuBarIcon->setIcon(QIcon(glyph));
+    MenuBarIcon->setToolTip(QStringLiteral("Quolvex"));
+    // Never shown: the program puts no item in the panel.
+}
+
+namespace SystemUtils {
+
+QString SystemAppearance()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128 ? QStringLiteral("Dark") : QStringLiteral("Light");
+}
+
+} // namespace SystemUtils

@@ -1,0 +1,84 @@
+// Activation, the reopen message of a second launch, and the application
+// menu's commands.
+
+#include "app/appwindows.h"
+#include "app/quolvex.h"
+#include "framework/debuglog.h"
+#include "mainwindow/mainmenubar.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/windowentries.h"
+#include "platform/urlopener.h"
+
+#include <QUrl>
+
+void Quolvex::Event_Activated()
+{
+    if (!IsMainWindowOpeningAllowed) {
+        framework::DebugLog(QStringLiteral("⛔ Ouverture de MainWindow annulée (fenêtre pas encore prête à être réouverte)"));
+        return;
+    }
+    // A question only: a main window the user closed is left closed, none is made.
+    MainWindow *w = appwindows::openWindow<MainWindow>();
+    if (!w)
+        return;
+    if (!w->isVisible() && !UserClosedMainWindow)
+        w->show();
+    w->AdjustRefreshSpeed(false);
+}
+
+bool Quolvex::Event_AppleEventReceived(const QString &eventClass, const QString &eventID)
+{
+    if (eventClass != QLatin1String("aevt"))
+        return false;
+    if (eventID != QLatin1String("rapp"))
+        return false;
+    MainWindow *w = MainWindow::instance();
+    if (!w->isVisible())
+        w->show();
+    w->raise();
+    w->activateWindow();
+    return true;
+}
+
+bool Quolvex::_AboutWindow_Action()
+{
+    windowentries::ShowAboutWindow();
+    return true;
+}
+
+bool Quolvex::_Settings_Action()
+{
+    windowentries::ShowSettingsWindow();
+    return false;
+}
+
+bool Quolvex::_HelpMenu_Action()
+{
+    platform::openUrl(QUrl(WebBaseUrl() + QStringLiteral("/help")));
+    return true;
+}
+
+bool Quolvex::_WindowQuolvexMenu_Action()
+{
+    MainWindow::instance()->show();
+    return true;
+}
+
+QString Quolvex::WebBaseUrl()
+{
+    QString base = qEnvironmentVariable("QUOLVEX_WEB_BASE");
+    if (base.isEmpty())
+        base = QStringLiteral("https://www.quolvex.app");
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base;
+}
+
+void Quolvex::BindMenuHandlers()
+{
+    MainMenuBar &bar = MainMenuBar::instance();
+    bar.bind(this, QStringLiteral("AboutWindow"), [this] { return _AboutWindow_Action(); });
+    bar.bind(this, QStringLiteral("Settings"), [this] { return _Settings_Action(); });
+    bar.bind(this, QStringLiteral("HelpMenu"), [this] { return _HelpMenu_Action(); });
+    bar.bind(this, QStringLiteral("WindowQuolvexMenu"), [this] { return _WindowQuolvexMenu_Action(); });
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Reaching the single-instance windows from the application object without
+// creating them, and the windows of other areas it shows.
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace appwindows {
+
+// The window when one is open: created and not yet closed. A window closed from
+// code stays in memory until the event loop deletes it; it no longer counts.
+template <class T>
+T *openWindow()
+{
+    T *w = T::existing();
+    return w && w->testAttribute(Qt::WA_DeleteOnClose) ? w : nullptr;
+}
+
+// An open top-level window of that class (for windows this area does not
+// include), nullptr when none.
+QWidget *openWindowOfClass(const char *className);
+
+// Closes a window as the quit does: its close handlers run, and a window that
+// refuses is hidden and deleted all the same.
+void closeForQuit(QWidget *window);
+
+// The launch loading window (its own area defines it).
+void ShowLaunchLoadingWindow();
+
+} // namespace appwindows

@@ -1,0 +1,274 @@
+// The preferences store: one JSON object in the program's data folder, read once
+// at start-up and written whole, atomically, at every save.
+
+#include "app/preferences.h"
+#include "app/quolvex.h"
+#include "framework/debuglog.h"
+#include "framework/modal.h"
+#include "platform/datafolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <cmath>
+#include <limits>
+
+namespace PrefsUtils {
+
+QString GetQuolvexPrefsFile(const QString &name, QString *error)
+{
+    const QString folder = platform::ensureDataFolder(error);
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(name);
+}
+
+} // namespace PrefsUtils
+
+namespace prefs {
+
+namespace {
+constexpr qint64 kAny = std::numeric_limits<qint64>::min();
+}
+
+const QList<PrefKey> &keyTable()
+{
+    static const QList<PrefKey> table = {
+        {"refresh_interval_ms", PrefType::Int, 1},
+        {"pause_background_delay_ms", PrefType::Int, -1},
+        {"refresh_background_ms", PrefType::Int, -1},
+        {"excluded_apps", PrefType::String, kAny},
+        {"SmartSleepEnabled", PrefType::Bool, kAny},
+        {"color_usage_icons", PrefType::Bool, kAny},
+        {"colored_icons", PrefType::Bool, kAny},
+        {"open_at_login", PrefType::Bool, kAny},
+        {"auto_check_for_updates", PrefType::Bool, kAny},
+        {"cpu_analysis_delay_s", PrefType::Int, 0},
+        {"ignoredUpdate", PrefType::String, kAny},
+        {"remindLaterUntil", PrefType::Double, kAny},
+        {"UserDeclinedMoveToApplications", PrefType::Bool, kAny},
+    };
+    return table;
+}
+
+const PrefKey *findKey(const QString &key)
+{
+    for (const PrefKey &k : keyTable())
+        if (key == QLatin1String(k.key))
+            return &k;
+    return nullptr;
+}
+
+std::optional<bool> toBool(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return std::nullopt;
+}
+
+std::optional<qint64> toInt(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return v.toLongLong();
+    case QMetaType::ULongLong:
+        if (v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return v.toLongLong();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        // Integral and inside the range of a 64-bit integer.
+        if (!std::isfinite(d) || d != std::trunc(d) || d < -9.2e18 || d > 9.2e18)
+            return std::nullopt;
+        return static_cast<qint64>(d);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<double> toDouble(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return std::nullopt;
+        return d;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QString> toString(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return std::nullopt;
+}
+
+QStringList splitExcluded(const QString &stored)
+{
+    return stored.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+}
+
+QString joinExcluded(const QStringList &names)
+{
+    return names.join(QLatin1Char('|'));
+}
+
+} // namespace prefs
+
+void Quolvex::LoadPreferences()
+{
+    if (!AppPreferences)
+        AppPreferences = QVariantMap();
+
+    QString error;
+    const QString path = PrefsUtils::GetQuolvexPrefsFile(PrefsUtils::kPrefsFileName, &error);
+    if (path.isEmpty()) {
+        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + error);
+        AppPreferences = QVariantMap();
+        return;
+    }
+    QFile file(path);
+    if (!file.exists()) {
+        AppPreferences = QVariantMap();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + file.errorString());
+        AppPreferences = QVariantMap();
+        return;
+    }
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + file.errorString());
+        AppPreferences = QVariantMap();
+        return;
+    }
+    file.close();
+
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
+        AppPreferences = doc.object().toVariantMap();
+        return;
+    }
+    AppPreferences = QVariantMap();
+    if (text.trimmed() == "null")
+        return; // no value at all: an empty store, silently
+    // Empty text, broken JSON or a top level that is not an object: the program
+    // goes on with its defaults; the file stays as it is until the next save.
+    const QString why = parseError.error != QJsonParseError::NoError
+                            ? parseError.errorString()
+                            : QStringLiteral("le contenu n'est pas un objet JSON");
+    framework::DebugLog(QStringLiteral("⚠️ Préférences illisibles (%1), valeurs par défaut utilisées").arg(why));
+}
+
+void Quolvex::SavePreferences()
+{
+    if (!AppPreferences)
+        return;
+    const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(*AppPreferences)).toJson(QJsonDocument::Compact);
+
+    QString error;
+    const QString path = PrefsUtils::GetQuolvexPrefsFile(PrefsUtils::kPrefsFileName, &error);
+    if (path.isEmpty()) {
+        framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + error);
+        return;
+    }
+    // Written beside the file and renamed over it: a crash mid-save leaves the
+    // previous file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + why);
+    }
+}
+
+QVariant Quolvex::GetPrefValue(const QString &key, const QVariant &defaultValue) const
+{
+    if (AppPreferences && AppPreferences->contains(key))
+        return AppPreferences->value(key);
+    return defaultValue;
+}
+
+void Quolvex::SetPrefValue(const QString &, const QVariant &, bool)
+{
+    // Kept for its one caller at start-up; it stores and saves nothing.
+}
+
+bool Quolvex::GetPrefBool(const QString &key, bool defaultValue) const
+{
+    if (!AppPreferences || !AppPreferences->contains(key))
+        return defaultValue;
+    return prefs::toBool(AppPreferences->value(key)).value_or(defaultValue);
+}
+
+qint64 Quolvex::GetPrefInt(const QString &key, qint64 defaultValue) const
+{
+    if (!AppPreferences || !AppPreferences->contains(key))
+        return defaultValue;
+    const std::optional<qint64> v = prefs::toInt(AppPreferences->value(key));
+    if (!v)
+        return defaultValue;
+    if (const prefs::PrefKey *k = prefs::findKey(key); k && *v < k->minimum)
+        return defaultValue;
+    return *v;
+}
+
+double Quolvex::GetPrefDouble(const QString &key, double defaultValue) const
+{
+    if (!AppPreferences || !AppPreferences->contains(key))
+        return defaultValue;
+    return prefs::toDouble(AppPreferences->value(key)).value_or(defaultValue);
+}
+
+QString Quolvex::GetPrefString(const QString &key, const QString &defaultValue) const
+{
+    if (!AppPreferences || !AppPreferences->contains(key))
+        return defaultValue;
+    return prefs::toString(AppPreferences->value(key)).value_or(defaultValue);
+}
+
+QStringList Quolvex::GetExcludedApps() const
+{
+    const QString stored = GetPrefString(QStringLiteral("excluded_apps"), QString());
+    if (stored.trimmed().isEmpty())
+        return QStringList{QString()};
+    return prefs::splitExcluded(stored);
+}
+
+QStringList Quolvex::LoadExcludedApps()
+{
+    const QString stored = GetPrefString(QStringLiteral("excluded_apps"), QString());
+    if (stored.trimmed().isEmpty())
+        return {};
+    return prefs::splitExcluded(stored);
+}
+
+void Quolvex::SetExcludedApps(const QStringList &names)
+{
+    if (!AppPreferences)
+        AppPreferences = QVariantMap();
+    AppPreferences->insert(QStringLiteral("excluded_apps"), prefs::joinExcluded(names));
+}
+
+void Quolvex::SaveExcludedApps()
+{
+    SetExcludedApps(ExcludedApps);
+    SavePreferences();
+}
