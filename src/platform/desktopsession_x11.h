@@ -1,0 +1,56 @@
+#pragma once
+// The X11 implementation of DesktopSession, over Xlib and the X-Resource
+// extension. Declared here so tests and benchmarks can use its extras.
+
+#include "desktopsession.h"
+
+#include <QHash>
+#include <QList>
+#include <vector>
+
+namespace platform {
+
+class X11DesktopSession : public DesktopSession {
+public:
+    X11DesktopSession();
+    ~X11DesktopSession() override;
+    X11DesktopSession(const X11DesktopSession &) = delete;
+    X11DesktopSession &operator=(const X11DesktopSession &) = delete;
+
+    std::optional<QStringList> regularAppNames() override;
+    QString frontmostAppName() override;
+    int closeWindowsOf(const QList<pid_t> &pids) override;
+    bool raiseWindowOf(const QList<pid_t> &pids) override;
+
+    // The client windows of pid (X window ids), in list order; for tests.
+    QList<unsigned long> clientWindowsOf(pid_t pid);
+    // Whether a window manager that follows the EWMH runs now.
+    bool windowManagerRunning();
+
+    struct Client {
+        unsigned long window = 0;
+        pid_t pid = -1;
+        bool regular = true; // not a dock or desktop
+    };
+
+private:
+    struct Atoms;
+    bool connect();
+    void disconnect();
+    // The top-level client windows in list order; false when the display fails.
+    bool clients(std::vector<Client> &out, pid_t &wmPid, bool &wmRunning);
+    pid_t wmPidAndCheck(bool &running);
+    void resolvePids(std::vector<Client> &list);
+    bool isRegularType(unsigned long window);
+    unsigned long clientOf(unsigned long frame, int depth);
+
+    void *m_display = nullptr; // Display*
+    Atoms *m_atoms = nullptr;
+    bool m_xres = false;
+    QByteArray m_displayName;
+    // Window facts that never change while the window lives.
+    QHash<unsigned long, pid_t> m_pidCache;
+    QHash<unsigned long, bool> m_regularCache;
+};
+
+} // namespace platform

@@ -1,0 +1,204 @@
+// The desktop session against a real X server, with small X programs of this
+// test's own under unique names: first with no window manager, then under one.
+
+#include "platform/desktopsession_x11.h"
+#include "platform/processtable_linux.h"
+#include "support/platform_children.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <functional>
+#include <unistd.h>
+
+using platform::X11DesktopSession;
+using testsupport::ChildProcesses;
+
+namespace {
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool gone(pid_t pid)
+{
+    const char s = ChildProcesses::stateOf(pid);
+    return s == '\0' || s == 'Z';
+}
+
+} // namespace
+
+class TestX11DesktopSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void withoutWindowManager();
+    void withWindowManager();
+    void noDisplayIsFailure();
+
+private:
+    pid_t startApp(ChildProcesses &children, const QString &name)
+    {
+        return children.start(QStringLiteral("/usr/bin/xmessage"), name, {QStringLiteral("hello")});
+    }
+    QTemporaryDir m_home;
+};
+
+void TestX11DesktopSession::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs an X server");
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+}
+
+void TestX11DesktopSession::withoutWindowManager()
+{
+    X11DesktopSession session;
+    if (session.windowManagerRunning())
+        QSKIP("a window manager already runs on this display");
+    ChildProcesses children;
+    const QString u = ChildProcesses::unique();
+    const QStringList names{QStringLiteral("qxa") + u, QStringLiteral("qx'b;$(c) ") + u + QStringLiteral(" long name"),
+                            QStringLiteral("qxc") + u};
+    QList<pid_t> pids;
+    for (const QString &n : names)
+        pids << startApp(children, n);
+    QVERIFY(!pids.contains(0));
+
+    auto listed = [&](const QString &n) { return session.regularAppNames().value_or(QStringList()).count(n); };
+    QVERIFY(waitUntil([&] { return listed(names[0]) && listed(names[1]) && listed(names[2]); }));
+    for (const QString &n : names)
+        QCOMPARE(listed(n), 1);
+
+    // A window of our own is never listed.
+    Display *d = XOpenDisplay(nullptr);
+    QVERIFY(d);
+    const Window own = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(d, own);
+    XSync(d, False);
+    QVERIFY(!session.regularAppNames()->contains(platform::LinuxProcessTable::fullNameOf(getpid())));
+
+    // A dock is left out.
+    const QList<unsigned long> windows = session.clientWindowsOf(pids[2]);
+    QCOMPARE(windows.size(), 1);
+    Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(d, windows[0], type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&dock), 1);
+    XSync(d, False);
+    X11DesktopSession fresh; // the session remembers window types once read
+    QVERIFY(!fresh.regularAppNames()->contains(names[2]));
+    QVERIFY(fresh.regularAppNames()->contains(names[0]));
+
+    // An application started later appears; a stopped one stays listed.
+    const QString late = QStringLiteral("qxlate") + u;
+    QVERIFY(startApp(children, late));
+    QVERIFY(waitUntil([&] { return listed(late) == 1; }));
+    ::kill(pids[0], SIGSTOP);
+    QVERIFY(ChildProcesses::waitForState(pids[0], 'T'));
+    QCOMPARE(listed(names[0]), 1);
+    ::kill(pids[0], SIGCONT);
+
+    // No active window without a window manager; raising works by itself.
+    QCOMPARE(session.frontmostAppName(), QString());
+    QVERIFY(session.raiseWindowOf({pids[1]}));
+    QVERIFY(!session.raiseWindowOf({999999}));
+    QVERIFY(!session.raiseWindowOf({}));
+
+    // Polite close: the program gets WM_DELETE_WINDOW and quits.
+    QCOMPARE(session.closeWindowsOf({999999}), 0);
+    QCOMPARE(session.closeWindowsOf({pids[1]}), 1);
+    QVERIFY(waitUntil([&] { return gone(pids[1]); }));
+    QVERIFY(waitUntil([&] { return listed(names[1]) == 0; }));
+    QVERIFY(!gone(pids[0]));
+
+    XDestroyWindow(d, own);
+    XCloseDisplay(d);
+}
+
+void TestX11DesktopSession::withWindowManager()
+{
+    ChildProcesses children;
+    const QString u = ChildProcesses::unique();
+    X11DesktopSession session;
+    if (session.windowManagerRunning())
+        QSKIP("a window manager already runs on this display");
+    const QString wmName = QStringLiteral("qwm") + u;
+    const pid_t wm = children.start(QStringLiteral("/usr/bin/openbox"), wmName, {QStringLiteral("--sm-disable")});
+    QVERIFY(wm);
+    QVERIFY(waitUntil([&] { return session.windowManagerRunning(); }));
+
+    const QString a = QStringLiteral("qwa") + u, b = QStringLiteral("qwb (Beta) ") + u;
+    const pid_t pa = startApp(children, a);
+    const pid_t pb = startApp(children, b);
+    QVERIFY(pa && pb);
+    auto names = [&] { return session.regularAppNames().value_or(QStringList()); };
+    QVERIFY(waitUntil([&] { return names().contains(a) && names().contains(b); }));
+    QVERIFY(!names().contains(wmName));
+    QCOMPARE(names().count(a), 1);
+
+    // Frontmost follows the active window.
+    QVERIFY(session.raiseWindowOf({pa}));
+    QVERIFY(waitUntil([&] { return session.frontmostAppName() == a; }));
+    QVERIFY(session.raiseWindowOf({pb}));
+    QVERIFY(waitUntil([&] { return session.frontmostAppName() == b; }));
+
+    QCOMPARE(session.closeWindowsOf({pb}), 1);
+    QVERIFY(waitUntil([&] { return gone(pb); }));
+    QVERIFY(waitUntil([&] { return !names().contains(b); }));
+    QVERIFY(names().contains(a));
+
+    // A window that does not take WM_DELETE_WINDOW is closed by the window
+    // manager on request.
+    const QString c = QStringLiteral("qwc") + u;
+    const pid_t pc = startApp(children, c);
+    QVERIFY(pc);
+    QVERIFY(waitUntil([&] { return names().contains(c); }));
+    const QList<unsigned long> windows = session.clientWindowsOf(pc);
+    QCOMPARE(windows.size(), 1);
+    Display *d = XOpenDisplay(nullptr);
+    QVERIFY(d);
+    XDeleteProperty(d, windows[0], XInternAtom(d, "WM_PROTOCOLS", False));
+    XSync(d, False);
+    XCloseDisplay(d);
+    QCOMPARE(session.closeWindowsOf({pc}), 1);
+    QVERIFY(waitUntil([&] { return gone(pc); }));
+
+    // The window manager goes; its stale check property is not taken for a
+    // running one, and the listing goes on from the window tree.
+    children.kill(wm);
+    QVERIFY(waitUntil([&] { return !session.windowManagerRunning(); }));
+    QVERIFY(waitUntil([&] { return names().contains(a); }));
+}
+
+void TestX11DesktopSession::noDisplayIsFailure()
+{
+    const QByteArray saved = qgetenv("DISPLAY");
+    X11DesktopSession session;
+    qunsetenv("DISPLAY");
+    QVERIFY(!session.regularAppNames().has_value());
+    QCOMPARE(session.frontmostAppName(), QString());
+    QCOMPARE(session.closeWindowsOf({1}), 0);
+    qputenv("DISPLAY", ":31999"); // nothing listens there
+    QVERIFY(!session.regularAppNames().has_value());
+    qputenv("DISPLAY", saved);
+    QVERIFY(session.regularAppNames().has_value());
+}
+
+QTEST_GUILESS_MAIN(TestX11DesktopSession)
+#include "tst_x11_desktopsession.moc"
