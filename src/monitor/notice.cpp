@@ -1,0 +1,61 @@
+#include "monitor/notice.h"
+
+#include "app/quolvex.h"
+#include "framework/debuglog.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusReply>
+#include <QVariantMap>
+
+namespace monitor {
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
+QDBusMessage SmartSleepNotification(const QString &name, bool bodyMarkup)
+{
+    QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    const QString shownName = bodyMarkup ? name.toHtmlEscaped() : name;
+    msg << QStringLiteral("Quolvex")                                          // app_name
+        << quint32(0)                                                         // replaces_id
+        << QString()                                                          // app_icon
+        << QStringLiteral("Smart Sleep Mode")                                 // summary
+        << (QStringLiteral("💤 ") + shownName + QStringLiteral(" was paused to save resources.")) // body
+        << QStringList()                                                      // actions
+        << QVariantMap()                                                      // hints
+        << qint32(-1);                                                        // expire_timeout
+    return msg;
+}
+
+} // namespace monitor
+
+void Quolvex::SendSmartSleepNotification(const QString &name)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        framework::DebugLog(QStringLiteral("Erreur en envoyant la notification : ") + bus.lastError().message());
+        return;
+    }
+    // Servers that read the body as markup get the name escaped; the answer to
+    // the notification itself is not awaited.
+    const QDBusMessage caps = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
+    const QDBusReply<QStringList> reply = bus.call(caps, QDBus::Block, 1000);
+    const bool markup = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
+    bus.send(monitor::SmartSleepNotification(name, markup));
+}
+
+void MainWindow::ComputeRefreshData()
+{
+    framework::DebugLog(QStringLiteral("🧠 ComputeRefreshData running"));
+    if (IsAppMonitoringPaused)
+        framework::DebugLog(QStringLiteral("⏸ ComputeRefreshData ignoré (monitoring en pause)"));
+}
+
+void MainWindow::AdjustRefreshSpeed(bool) {}

@@ -1,0 +1,38 @@
+#pragma once
+// One application per tick: whether it is stopped and how much CPU its
+// processes use, read from the process table into the state and CPU tables.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class ProcessTable;
+}
+
+namespace monitor {
+
+inline const QString kActive = QStringLiteral("Active");
+inline const QString kPaused = QStringLiteral("😴 Paused");
+
+// Measures one application into the tables: "😴 Paused" and "0%" when its first
+// process is stopped; otherwise "Active" and the CPU text of its processes.
+void MeasureApp(const QString &name, platform::ProcessTable &table, QHash<QString, QString> &states,
+                QHash<QString, QString> &cpus);
+
+enum class StepOutcome {
+    Held,     // monitoring paused in the background: nothing done
+    Ended,    // cursor past the last name: the pass is over
+    Skipped,  // blank name or the program's own: the tick is used up
+    Measured, // one application measured
+};
+
+// One tick of a sampling pass over apps at the cursor index.
+StepOutcome SampleStep(const QStringList &apps, qint64 &index, bool monitoringPaused, const QString &ownExecutableName,
+                       platform::ProcessTable &table, QHash<QString, QString> &states,
+                       QHash<QString, QString> &cpus);
+
+// The file name of the running program's executable.
+QString OwnExecutableName();
+
+} // namespace monitor
