@@ -1,12 +1,38 @@
 #include "filemanager.h"
 
+#include "urlopener.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
+
 namespace platform {
 
 namespace {
 
-class NoFileManager : public FileManager {
+class DesktopFileManager : public FileManager {
 public:
-    bool reveal(const QString &) override { return false; }
+    bool reveal(const QString &path) override
+    {
+        if (path.isEmpty())
+            return false;
+        const QFileInfo info(path);
+        const QString absolute = info.absoluteFilePath();
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected()) {
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+            call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
+            // A file manager that is started for the call may take a moment.
+            const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                return true;
+        }
+        return openUrl(QUrl::fromLocalFile(info.absolutePath()));
+    }
 };
 
 FileManager *g_override = nullptr;
@@ -17,7 +43,7 @@ FileManager &FileManager::instance()
 {
     if (g_override)
         return *g_override;
-    static NoFileManager real;
+    static DesktopFileManager real;
     return real;
 }
 

@@ -63,10 +63,21 @@ pid_t ChildProcesses::start(const QString &program, const QString &name, const Q
     t.start();
     while (t.elapsed() < 2000) {
         QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().trimmed() == comm)
+        QByteArray seen = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        if (seen.endsWith('\n'))
+            seen.chop(1);
+        if (seen == comm)
             break;
         QThread::msleep(2);
     }
+    return pid;
+}
+
+pid_t ChildProcesses::startSleeper(const QString &name)
+{
+    const pid_t pid = start(QStringLiteral("/bin/sleep"), name, {QStringLiteral("600")});
+    if (pid)
+        waitForState(pid, 'S');
     return pid;
 }
 

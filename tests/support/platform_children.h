@@ -28,8 +28,8 @@ public:
     // Copies program to the folder as name (once) and starts it with args.
     // Returns the child's pid, 0 on failure.
     pid_t start(const QString &program, const QString &name, const QStringList &args = {});
-    // Idle child: a copy of sleep.
-    pid_t startSleeper(const QString &name) { return start(QStringLiteral("/bin/sleep"), name, {QStringLiteral("600")}); }
+    // Idle child: a copy of sleep, returned once it sleeps.
+    pid_t startSleeper(const QString &name);
     // Child that keeps one core busy: a copy of yes writing to /dev/null.
     pid_t startBusy(const QString &name);
 
