@@ -1,0 +1,352 @@
+// The main window's frame and its controls with their design values. Positions
+// are in the content area's coordinates at the design size of 350 x 341.
+
+#include "mainwindow/mainwindow.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+using framework::Locks;
+using framework::Timer;
+
+namespace {
+constexpr QSize kDesignSize(350, 341);
+
+const Locks kLeftTop{true, true, false, false};
+const Locks kAll{true, true, true, true};
+const Locks kLeftRightBottom{true, false, true, true};
+const Locks kRightBottom{false, false, true, true};
+const Locks kLeftBottom{true, false, false, true};
+const Locks kTopRight{false, true, true, false};
+const Locks kLeftTopRight{true, true, true, false};
+
+void setPixelFont(QWidget *w, int px)
+{
+    QFont f = w->font();
+    f.setPixelSize(px);
+    w->setFont(f);
+}
+} // namespace
+
+void MainWindow::Layout()
+{
+    // The design gives a white background colour with "has background colour"
+    // off, so the standard window background shows: nothing to paint.
+    setWindowTitle(QStringLiteral("Quolvex"));
+    m_minContentWidth = 350;
+    m_maxContentWidth = 10000;
+    m_minContentHeight = 50;
+    m_maxContentHeight = 10000;
+    resize(kDesignSize.width(), height());
+    SetWindowHeight(kDesignSize.height());
+    applyHeightLimits();
+}
+
+void MainWindow::CreateControls()
+{
+    _CreateControls0();
+    _CreateControls1();
+    ConnectListActions();
+}
+
+Timer *MainWindow::makeTimer(const char *name, int periodMs, Timer::RunMode mode, void (MainWindow::*handler)())
+{
+    auto *t = new Timer(this);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setPeriod(periodMs);
+    t->setRunMode(mode);
+    connect(t, &Timer::Action, this, handler);
+    return t;
+}
+
+QLabel *MainWindow::makeLabel(const char *name, QWidget *parent, const QColor &textColor)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, textColor);
+    l->setPalette(pal);
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    l->setWordWrap(false);
+    return l;
+}
+
+QPushButton *MainWindow::makeButton(const char *name, const QString &caption, void (MainWindow::*handler)())
+{
+    auto *b = new QPushButton(caption, centralWidget());
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, handler);
+    return b;
+}
+
+void MainWindow::_CreateControls0()
+{
+    QWidget *content = centralWidget();
+    m_locks = new framework::LockLayout(content, kDesignSize);
+
+    // 1. The application list.
+    AppListBox = new framework::ListBox(content);
+    AppListBox->setObjectName(QStringLiteral("AppListBox"));
+    AppListBox->SetColumnCount(3);
+    AppListBox->SetHeaders({QStringLiteral("    Apps"), QStringLiteral("State"), QStringLiteral("Impact")});
+    {
+        QHeaderView *h = AppListBox->horizontalHeader();
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
+        h->setSectionResizeMode(1, QHeaderView::Fixed);
+        h->setSectionResizeMode(2, QHeaderView::Fixed);
+        h->setSectionsClickable(true);
+        h->setSectionsMovable(false);
+        h->setStretchLastSection(false);
+        h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Heading row and border take 25 points, as the height fit counts.
+        h->setFixedHeight(23);
+    }
+    AppListBox->setColumnWidth(2, 195);
+    AppListBox->setColumnHidden(1, true); // data column: read and written, never seen
+    AppListBox->SetDefaultRowHeight(32);
+    AppListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AppListBox->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    AppListBox->setAttribute(Qt::WA_MacShowFocusRect, false);
+    AppListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    AppListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    AppListBox->setSortingEnabled(false);
+    AppListBox->setDragEnabled(false);
+    setPixelFont(AppListBox, 12);
+    AppListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_locks->add(AppListBox, QRect(0, 56, 350, 253), kAll);
+    connect(AppListBox, &framework::ListBox::SelectionChanged, this, &MainWindow::AppListBox_SelectionChanged);
+    connect(AppListBox, &QAbstractItemView::doubleClicked, this, [this] { AppListBox_DoublePressed(); });
+    AppListBox->viewport()->installEventFilter(this);
+    AppListBox->paintCellBackground = [this](QPainter *g, int row, int col, const QRect &r, bool sel) {
+        return AppListBox_PaintCellBackground(g, row, col, r, sel);
+    };
+    AppListBox->paintCellText = [this](QPainter *g, int row, int col, const QRect &r, bool sel) {
+        return AppListBox_PaintCellText(g, row, col, r, sel);
+    };
+    connect(AppListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (!AppListBox_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppListBox_ContextualMenuItemSelected(a); });
+        menu->popup(AppListBox->viewport()->mapToGlobal(pos));
+    });
+    connect(AppListBox->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { AppListBox_HeaderPressed(column); });
+    // No cell is editable, so no cell ever takes the focus as an editor
+    // (CellFocusReceived is never raised).
+
+    // 2. The toolbar member is made with the toolbar commands.
+
+    // 3. Footer label.
+    LblTotalCPU = makeLabel("LblTotalCPU", content, QColor(0x5E, 0x5E, 0x5E));
+    LblTotalCPU->setText(QStringLiteral("Loading app list..."));
+    LblTotalCPU->setAlignment(Qt::AlignCenter);
+    setPixelFont(LblTotalCPU, 11);
+    m_locks->add(LblTotalCPU, QRect(0, 309, 350, 32), kLeftRightBottom);
+    m_footerLocks = new framework::LockLayout(LblTotalCPU, QSize(350, 32));
+
+    // 4. Refresh glyph, inside the footer (its rectangle 318,314 in window terms).
+    ReloadAction = makeLabel("ReloadAction", LblTotalCPU, QColor(0x45, 0x45, 0x45));
+    ReloadAction->setText(QStringLiteral("↻"));
+    ReloadAction->setToolTip(QStringLiteral("Refresh apps list (⌘R)"));
+    ReloadAction->setAlignment(Qt::AlignCenter);
+    m_footerLocks->add(ReloadAction, QRect(318, 314 - 309, 17, 20), kTopRight);
+    ReloadAction->setAttribute(Qt::WA_Hover);
+    ReloadAction->installEventFilter(this);
+
+    // 5-10. Hidden buttons.
+    Button1 = makeButton("Button1", QStringLiteral("Refresh"), &MainWindow::Button1_Pressed);
+    m_locks->add(Button1, QRect(183, 765, 80, 20), kRightBottom);
+    RelaunchBtn = makeButton("RelaunchBtn", QStringLiteral("Relaunch"), &MainWindow::RelaunchBtn_Pressed);
+    m_locks->add(RelaunchBtn, QRect(304, 733, 89, 20), kLeftBottom);
+    PauseButton = makeButton("PauseButton", QStringLiteral("⏸ Pause"), &MainWindow::PauseButton_Pressed);
+    m_locks->add(PauseButton, QRect(183, 733, 77, 20), kRightBottom);
+    infosButton = makeButton("infosButton", QStringLiteral("Infos"), &MainWindow::infosButton_Pressed);
+    m_locks->add(infosButton, QRect(183, 701, 66, 20), kRightBottom);
+    InfosButton_MainW = makeButton("InfosButton_MainW", QStringLiteral("ℹ Infos"), &MainWindow::InfosButton_MainW_Pressed);
+    InfosButton_MainW->setToolTip(QStringLiteral("View detailed information about the selected application."));
+    m_locks->add(InfosButton_MainW, QRect(270, 701, 61, 20), kTopRight);
+    ForcequitBtn = makeButton("ForcequitBtn", QStringLiteral("Force Quit…"), &MainWindow::ForcequitBtn_Pressed);
+    m_locks->add(ForcequitBtn, QRect(20, 900, 101, 20), kLeftTop);
+
+    // 11-17. Hidden labels and toolbar-demo buttons.
+    Label1 = makeLabel("Label1", content, Qt::black);
+    Label1->setText(QStringLiteral("Untitled"));
+    m_locks->add(Label1, QRect(12, 733, 172, 20), kLeftTop);
+    ToggleToolbar = makeButton("ToggleToolbar", QStringLiteral("Hide"), &MainWindow::ToggleToolbar_Pressed);
+    m_locks->add(ToggleToolbar, QRect(309, 765, 80, 20), kLeftTop);
+    ToggleContainer = makeButton("ToggleContainer", QStringLiteral("Toggle"), &MainWindow::ToggleContainer_Pressed);
+    m_locks->add(ToggleContainer, QRect(309, 797, 80, 20), kLeftTop);
+    Label3 = makeLabel("Label3", content, Qt::black);
+    Label3->setText(QStringLiteral("Folder"));
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_locks->add(Label3, QRect(-9, 765, 69, 20), kLeftTop);
+    Label4 = makeLabel("Label4", content, Qt::black);
+    Label4->setText(QStringLiteral("Custom"));
+    Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_locks->add(Label4, QRect(-9, 701, 69, 20), kLeftTop);
+    ToggleContainer1 = makeButton("ToggleContainer1", QStringLiteral("Toggle"), &MainWindow::ToggleContainer1_Pressed);
+    m_locks->add(ToggleContainer1, QRect(309, 829, 80, 20), kLeftTop);
+    Label2 = makeLabel("Label2", content, Qt::black);
+    Label2->setText(QStringLiteral("Toolbar Style"));
+    m_locks->add(Label2, QRect(20, 797, 91, 20), kLeftTop);
+
+    // 18. Toolbar-style pop-up: no row selected at creation (design index 6 is
+    // beyond its rows). Selecting a row from code runs its handler: the opening
+    // builds the toolbar that way.
+    PopupMenu1 = new QComboBox(content);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addItems({QStringLiteral("Automatic"), QStringLiteral("Expanded"), QStringLiteral("Preferences"),
+                          QStringLiteral("Unified"), QStringLiteral("Unified Compact")});
+    PopupMenu1->setCurrentIndex(-1);
+    m_locks->add(PopupMenu1, QRect(18, 829, 111, 20), kLeftTop);
+    connect(PopupMenu1, &QComboBox::currentIndexChanged, this, [this](int) { PopupMenu1_SelectionChanged(); });
+
+    ShowCustomize = makeButton("ShowCustomize", QStringLiteral("Customize"), &MainWindow::ShowCustomize_Pressed);
+    m_locks->add(ShowCustomize, QRect(217, 797, 80, 20), kLeftTop);
+    ToggleEnabled = makeButton("ToggleEnabled", QStringLiteral("Toggle"), &MainWindow::ToggleEnabled_Pressed);
+    m_locks->add(ToggleEnabled, QRect(414, 836, 80, 20), kLeftTop);
+
+    // 21. CPU gain label.
+    CPUGainLabel = makeLabel("CPUGainLabel", content, QColor(0x42, 0x42, 0x42));
+    CPUGainLabel->setText(QStringLiteral("Pause an app to boost your speed"));
+    setPixelFont(CPUGainLabel, 11);
+    m_locks->add(CPUGainLabel, QRect(-68, 861, 199, 20), kLeftTop);
+
+    for (QWidget *w : {static_cast<QWidget *>(Button1), static_cast<QWidget *>(RelaunchBtn),
+                       static_cast<QWidget *>(PauseButton), static_cast<QWidget *>(infosButton),
+                       static_cast<QWidget *>(InfosButton_MainW), static_cast<QWidget *>(ForcequitBtn),
+                       static_cast<QWidget *>(Label1), static_cast<QWidget *>(ToggleToolbar),
+                       static_cast<QWidget *>(ToggleContainer), static_cast<QWidget *>(Label3),
+                       static_cast<QWidget *>(Label4), static_cast<QWidget *>(ToggleContainer1),
+                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(PopupMenu1),
+                       static_cast<QWidget *>(ShowCustomize), static_cast<QWidget *>(ToggleEnabled),
+                       static_cast<QWidget *>(CPUGainLabel)})
+        w->hide();
+
+    // 22. Refresh progress bar, hidden and indeterminate.
+    ProgressRefreshBar = new QProgressBar(content);
+    ProgressRefreshBar->setObjectName(QStringLiteral("ProgressRefreshBar"));
+    ProgressRefreshBar->setRange(0, 0);
+    ProgressRefreshBar->setValue(0);
+    ProgressRefreshBar->setTextVisible(false);
+    m_locks->add(ProgressRefreshBar, QRect(-4, 294, 359, 20), kLeftRightBottom);
+    ProgressRefreshBar->hide();
+
+    // 23-28. Timers and the refresh thread.
+    ProgressBarHideTimer = makeTimer("ProgressBarHideTimer", 1000, Timer::RunMode::Off,
+                                     &MainWindow::ProgressBarHideTimer_Action);
+    ProgressBarAnimationTimer = makeTimer("ProgressBarAnimationTimer", 10, Timer::RunMode::Off,
+                                          &MainWindow::ProgressBarAnimationTimer_Action);
+    RefreshThread = new framework::CoopThread(this);
+    RefreshThread->setObjectName(QStringLiteral("RefreshThread"));
+    RefreshThread->run = [this] { RefreshThread_Run(); };
+    cpuAnalysisTimer = makeTimer("cpuAnalysisTimer", 200, Timer::RunMode::Off, &MainWindow::cpuAnalysisTimer_Action);
+    ApplyRefreshedDataTimer = makeTimer("ApplyRefreshedDataTimer", 50, Timer::RunMode::Single,
+                                        &MainWindow::ApplyRefreshedDataTimer_Action);
+    AutoRefreshTimer = makeTimer("AutoRefreshTimer", 5000, Timer::RunMode::Multiple,
+                                 &MainWindow::AutoRefreshTimer_Action);
+
+    // 29. List overlay: beyond the right edge until the opening moves it.
+    AppListBoxOverlay = new framework::Canvas(content);
+    AppListBoxOverlay->setObjectName(QStringLiteral("AppListBoxOverlay"));
+    AppListBoxOverlay->setFocusPolicy(Qt::NoFocus);
+    AppListBoxOverlay->paint = [this](QPainter &g) { AppListBoxOverlay_Paint(g); };
+    m_locks->add(AppListBoxOverlay, QRect(497, 209, 350, 253), kAll);
+    AppListBoxOverlay->hide();
+}
+
+void MainWindow::_CreateControls1()
+{
+    QWidget *content = centralWidget();
+
+    PauseDelayTimer = makeTimer("PauseDelayTimer", 1000, Timer::RunMode::Off, &MainWindow::PauseDelayTimer_Action);
+
+    // Header: pause button at the right, icon at the left, name beside it.
+    PauseButton_MainW = makeButton("PauseButton_MainW", QStringLiteral("⏸ Pause"), &MainWindow::PauseButton_MainW_Pressed);
+    PauseButton_MainW->setDefault(true);
+    m_locks->add(PauseButton_MainW, QRect(254, 17, 78, 20), kTopRight);
+
+    AppIconCanvas = new framework::Canvas(content);
+    AppIconCanvas->setObjectName(QStringLiteral("AppIconCanvas"));
+    AppIconCanvas->setFocusPolicy(Qt::NoFocus);
+    AppIconCanvas->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_locks->add(AppIconCanvas, QRect(16, 9, 38, 38), kLeftTop);
+    AppIconCanvas->paint = [this](QPainter &g) { AppIconCanvas_Paint(g); };
+    connect(AppIconCanvas, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (!AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
+            delete menu;
+            return;
+        }
+        connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
+        menu->popup(AppIconCanvas->mapToGlobal(pos));
+    });
+    AppIconCanvas->installEventFilter(this);
+
+    AppVersionLabel = makeLabel("AppVersionLabel", content, Qt::black);
+    AppVersionLabel->setText(QStringLiteral("App name"));
+    setPixelFont(AppVersionLabel, 12);
+    m_locks->add(AppVersionLabel, QRect(63, 18, 150, 20), kLeftTopRight);
+
+    SelectFirstAppTimer = makeTimer("SelectFirstAppTimer", 200, Timer::RunMode::Off, &MainWindow::SelectFirstAppTimer_Action);
+    AutoSelectTimer = makeTimer("AutoSelectTimer", 300, Timer::RunMode::Off, &MainWindow::AutoSelectTimer_Action);
+    DelayedRefreshTimer = makeTimer("DelayedRefreshTimer", 2000, Timer::RunMode::Off, &MainWindow::DelayedRefreshTimer_Action);
+    ResizeWindowTimer = makeTimer("ResizeWindowTimer", 3, Timer::RunMode::Off, &MainWindow::ResizeWindowTimer_Action);
+    DelayedResizeTimer = makeTimer("DelayedResizeTimer", 100, Timer::RunMode::Off, &MainWindow::DelayedResizeTimer_Action);
+    DelayedHeightFixTimer = makeTimer("DelayedHeightFixTimer", 100, Timer::RunMode::Off,
+                                      &MainWindow::DelayedHeightFixTimer_Action);
+    DelayedRefreshSelectedApp = makeTimer("DelayedRefreshSelectedApp", 250, Timer::RunMode::Off,
+                                          &MainWindow::DelayedRefreshSelectedApp_Action);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *e)
+{
+    if (AppListBox && watched == AppListBox->viewport() && e->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const QPoint p = me->position().toPoint();
+        if (AppListBox_MouseDown(p.x(), p.y()))
+            return true;
+        // The user cannot take the last selected row out of the selection:
+        // neither by a press below the rows nor by a Ctrl-press on that row.
+        if (me->button() == Qt::LeftButton && AppListBox->SelectedRowCount() > 0) {
+            const QModelIndex idx = AppListBox->indexAt(p);
+            if (!idx.isValid())
+                return true;
+            if ((me->modifiers() & Qt::ControlModifier) && AppListBox->SelectedRowCount() == 1
+                && AppListBox->RowSelectedAt(idx.row()))
+                return true;
+        }
+        return false;
+    }
+    if (watched == ReloadAction) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress: {
+            const QPoint p = static_cast<QMouseEvent *>(e)->position().toPoint();
+            return ReloadAction_MouseDown(p.x(), p.y());
+        }
+        case QEvent::Enter:
+            ReloadAction_MouseEnter();
+            break;
+        case QEvent::Leave:
+            ReloadAction_MouseExit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (watched == AppIconCanvas && e->type() == QEvent::MouseButtonDblClick) {
+        const QPoint p = static_cast<QMouseEvent *>(e)->position().toPoint();
+        AppIconCanvas_DoublePressed(p.x(), p.y());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
