@@ -1,0 +1,123 @@
+// The header above the list follows the selection; the header's pause button,
+// a double click and the Return key pause or resume the selected rows.
+
+#include "app/quolvex.h"
+#include "mainwindow/actions_internal.h"
+#include "mainwindow/mainwindow.h"
+
+namespace {
+
+const QString kPausedState = QStringLiteral("😴 Paused");
+
+void setLabelLeft(QLabel *label, int left)
+{
+    if (label)
+        label->move(left, label->y());
+}
+
+void enableControl(QWidget *w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+} // namespace
+
+void MainWindow::AppListBox_SelectionChanged()
+{
+    if (!AppListBox)
+        return;
+
+    if (AppListBox->SelectedRowIndex() < 0) {
+        enableControl(RelaunchBtn, false);
+        enableControl(ForcequitBtn, false);
+        enableControl(infosButton, false);
+        enableControl(PauseButton_MainW, false);
+        AppVersionLabel->setText(QStringLiteral("No selection"));
+        setLabelLeft(AppVersionLabel, 64);
+        AppIconCanvas->setVisible(true);
+        return;
+    }
+
+    int selectedCount = 0;
+    QString headerName;
+    for (int row = 0; row < AppListBox->RowCount(); ++row) {
+        if (AppListBox->RowSelectedAt(row)) {
+            ++selectedCount;
+            headerName = AppListBox->CellTextAt(row, 0).trimmed();
+        }
+    }
+
+    if (QObject *item = listactions::infoToolbarItem())
+        listactions::setToolbarItemEnabled(item, selectedCount == 1);
+    enableControl(InfosButton_MainW, selectedCount == 1);
+
+    if (selectedCount > 1) {
+        AppVersionLabel->setText(QString::number(selectedCount) + QStringLiteral(" selected apps"));
+        setLabelLeft(AppVersionLabel, 22);
+        AppIconCanvas->setVisible(false);
+        enableControl(infosButton, false);
+    } else {
+        AppVersionLabel->setText(headerName);
+        setLabelLeft(AppVersionLabel, 64);
+        AppIconCanvas->setVisible(true);
+        enableControl(infosButton, true);
+        const auto state = AppStateList.constFind(headerName);
+        if (state != AppStateList.constEnd()) {
+            const bool paused = state.value().trimmed() == kPausedState;
+            PauseButton_MainW->setText(paused ? QStringLiteral("▶ Resume") : QStringLiteral("⏸ Pause"));
+            enableControl(PauseButton_MainW, true);
+            enableControl(RelaunchBtn, true);
+            enableControl(ForcequitBtn, true);
+        } else {
+            enableControl(PauseButton_MainW, false);
+            enableControl(RelaunchBtn, false);
+            enableControl(ForcequitBtn, false);
+            enableControl(InfosButton_MainW, false);
+        }
+        RefreshInfo();
+    }
+
+    UpdateInfosToolbarState();
+    AppListBox->viewport()->update();
+    UpdateMenuTitles();
+    ForceRefreshMenuItem();
+}
+
+void MainWindow::PauseButton_MainW_Pressed()
+{
+    if (!AppListBox)
+        return;
+    const int row = AppListBox->SelectedRowIndex();
+    if (row == -1)
+        return;
+    PauseApp(AppListBox->CellTextAt(row, 0));
+    UpdateCPULabel();
+    ForceRefreshMenuItem();
+}
+
+void MainWindow::AppListBox_DoublePressed()
+{
+    PauseButton_MainW_Pressed();
+}
+
+bool MainWindow::AppListBox_MouseDown(int, int)
+{
+    ForceRefreshMenuItem();
+    enableControl(infosButton, AppListBox && AppListBox->SelectedRowCount() == 1);
+    return false;
+}
+
+void MainWindow::AppListBox_CellFocusReceived(int, int)
+{
+    ForceRefreshMenuItem();
+}
+
+void MainWindow::AppListBox_Opening() {}
+
+bool MainWindow::AppListBox_HeaderPressed(int)
+{
+    return false;
+}
+
+void MainWindow::AppListBoxOverlay_Paint(QPainter &) {}

@@ -1,0 +1,24 @@
+#pragma once
+// The other windows as the list actions and the menu commands reach them: the
+// details window, the settings window and the About window. Each window's own
+// code defines these.
+
+#include <QString>
+
+namespace windowentries {
+
+// The details window (InfosWin), when one exists.
+bool InfosWinIsVisible();
+// Closes it; its closing stores its place in MainWindow::InfosWinLastLeft/Top.
+void InfosWinClose();
+// Places it (creating it, hidden, when none exists).
+void InfosWinMoveTo(int left, int top);
+// Shows it, not modally (creating it when none exists).
+void InfosWinShow();
+
+// Shows the settings window, or brings the open one forward.
+void ShowSettingsWindow();
+// Shows the About window, or brings the open one forward.
+void ShowAboutWindow();
+
+} // namespace windowentries
