@@ -140,3 +140,9 @@ void Quolvex::CleanUpAndQuit()
     m_quitStepsDone = true;
     RequestQuit(0);
 }
+
+void Quolvex::ResetQuitStateForTests()
+{
+    IsQuitting = false;
+    m_resumeDone = m_quitStepsDone = m_finalQuit = m_closingDone = false;
+}

@@ -59,37 +59,7 @@ void Quolvex::Event_Opening()
     IsMainWindowOpeningAllowed = false;
     framework::DelayedCall(300, this, [this] { AllowWindowOpening(); });
 
-    startupStep("dossier de données", [] {
-        QString error;
-        if (platform::ensureDataFolder(&error).isEmpty())
-            framework::DebugLog(QStringLiteral("❌ Dossier de données indisponible : ") + error);
-    });
-
-    if (!AppPreferences)
-        AppPreferences = QVariantMap();
-    startupStep("préférences", [this] { LoadPreferences(); });
-    if (!AppPreferences)
-        AppPreferences = QVariantMap();
-
-    PauseInBackgroundDelayMS = GetPrefInt(QStringLiteral("pause_background_delay_ms"), 0);
-    framework::DebugLog(QStringLiteral("🕒 Délai pause arrière-plan : %1 ms").arg(PauseInBackgroundDelayMS));
-
-    if (!AppPreferences->contains(QStringLiteral("pause_background_delay_ms")))
-        SetPrefValue(QStringLiteral("pause_background_delay_ms"), 0, true);
-
-    ExcludedApps = LoadExcludedApps();
-
-    // The stored entry keeps its text when it holds anything but blanks, and
-    // becomes the empty text otherwise.
-    if (AppPreferences->contains(QStringLiteral("excluded_apps"))) {
-        const QString text = GetPrefString(QStringLiteral("excluded_apps"), QString());
-        if (!text.trimmed().isEmpty())
-            SetExcludedApps(prefs::splitExcluded(text));
-        else
-            SetExcludedApps(QStringList{QString()});
-    } else {
-        SetExcludedApps(QStringList{QString()});
-    }
+    ReadStartupPreferences();
 
     if (GetPrefBool(QStringLiteral("auto_check_for_updates"), true))
         startupStep("vérification des mises à jour", [this] { CheckForUpdates(false); });
@@ -126,6 +96,41 @@ void Quolvex::Event_Opening()
     framework::DelayedCall(800, this, [] { MonitoringManager::Start(); });
 
     startupStep("fenêtre de chargement", [] { appwindows::ShowLaunchLoadingWindow(); });
+}
+
+void Quolvex::ReadStartupPreferences()
+{
+    startupStep("dossier de données", [] {
+        QString error;
+        if (platform::ensureDataFolder(&error).isEmpty())
+            framework::DebugLog(QStringLiteral("❌ Dossier de données indisponible : ") + error);
+    });
+
+    if (!AppPreferences)
+        AppPreferences = QVariantMap();
+    startupStep("préférences", [this] { LoadPreferences(); });
+    if (!AppPreferences)
+        AppPreferences = QVariantMap();
+
+    PauseInBackgroundDelayMS = GetPrefInt(QStringLiteral("pause_background_delay_ms"), 0);
+    framework::DebugLog(QStringLiteral("🕒 Délai pause arrière-plan : %1 ms").arg(PauseInBackgroundDelayMS));
+
+    if (!AppPreferences->contains(QStringLiteral("pause_background_delay_ms")))
+        SetPrefValue(QStringLiteral("pause_background_delay_ms"), 0, true);
+
+    ExcludedApps = LoadExcludedApps();
+
+    // The stored entry keeps its text when it holds anything but blanks, and
+    // becomes the empty text otherwise.
+    if (AppPreferences->contains(QStringLiteral("excluded_apps"))) {
+        const QString text = GetPrefString(QStringLiteral("excluded_apps"), QString());
+        if (!text.trimmed().isEmpty())
+            SetExcludedApps(prefs::splitExcluded(text));
+        else
+            SetExcludedApps(QStringList{QString()});
+    } else {
+        SetExcludedApps(QStringList{QString()});
+    }
 }
 
 void Quolvex::AllowWindowOpening()

@@ -10,9 +10,14 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSystemTrayIcon;
+
+namespace ZolToolbar {
+class NSToolbarItem;
+}
 
 namespace framework {
 class Timer;
@@ -31,6 +36,9 @@ public:
     void AllowWindowOpening();
     void UnlockMainWindowOpening();
     void CreateMenuBarIcon();
+    // The data folder, the load and the preferences start-up reads (delay,
+    // excluded applications and their stored entry).
+    void ReadStartupPreferences();
     // Hooks the program into the desktop: quit signals, the session manager, the
     // application's activation, the menu handlers. main() calls it once; tests that
     // only need the object leave it out.
@@ -75,6 +83,8 @@ public:
     void FinishQuit(framework::Timer *timer);
     void CleanUpAndQuit();
     bool IsResumeDone() const { return m_resumeDone; }
+    // Back to a program that never asked to quit; for tests only.
+    void ResetQuitStateForTests();
     // Continues every stopped process of the user; answers the number continued or
     // -1. Tests replace it.
     std::function<int()> ResumeStoppedProcesses;
@@ -125,7 +135,9 @@ public:
     QString SelectedAppToOpen;
     QPointer<QWidget> InfosWindowInstance;
     QPointer<QWidget> updateWindow;
-    QPointer<QObject> InfoToolbarItem;
+    // The details item of the main window's toolbar (mainwindow/), nullptr
+    // before the toolbar is built.
+    std::shared_ptr<ZolToolbar::NSToolbarItem> InfoToolbarItem;
     QSystemTrayIcon *MenuBarIcon = nullptr; // built, never shown
     QString MenuBarIconName;                // "AppIconSmallWhite" / "AppIconSmallBlack"
 

@@ -1,0 +1,15 @@
+#pragma once
+// The administrator test in front of the details window.
+
+#include <QStringList>
+
+namespace SafeUtils {
+
+// True when the user belongs to an administrators' group ("admin", "sudo" or
+// "wheel", the whole name, any letter case) or is root. False on every failure.
+bool IsUserAdmin();
+
+// The rule on a list of group names.
+bool IsAdminGroupList(const QStringList &groupNames);
+
+} // namespace SafeUtils
