@@ -1,0 +1,260 @@
+// The preferences store: load, save, typed readers and the excluded applications.
+
+#include "app/preferences.h"
+#include "app/quolvex.h"
+#include "framework/debuglog.h"
+#include "framework/modal.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPreferences : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    Quolvex *app() { return Quolvex::app(); }
+    QString folder() const { return m_home.path() + QStringLiteral("/data/Quolvex"); }
+    QString file() const { return folder() + QStringLiteral("/QuolvexPreferences.json"); }
+
+    void writeFile(const QByteArray &text)
+    {
+        QDir().mkpath(folder());
+        QFile f(file());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    QByteArray readFile()
+    {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+    }
+
+    void init()
+    {
+        QDir(m_home.path() + QStringLiteral("/data")).removeRecursively();
+        app()->AppPreferences.reset();
+        app()->ExcludedApps.clear();
+    }
+
+    void prefsFileIsInTheDataFolder()
+    {
+        QVERIFY(!QDir(folder()).exists());
+        QCOMPARE(PrefsUtils::GetQuolvexPrefsFile(PrefsUtils::kPrefsFileName), file());
+        QVERIFY(QDir(folder()).exists());
+        QVERIFY(!QFile::exists(file()));
+    }
+
+    void loadsTheObjectAsItStands()
+    {
+        writeFile(R"({"SmartSleepEnabled":true,"refresh_interval_ms":10000})");
+        framework::ModalRecorder boxes;
+        app()->LoadPreferences();
+        QVERIFY(app()->AppPreferences);
+        QCOMPARE(app()->AppPreferences->size(), 2);
+        QCOMPARE(app()->GetPrefBool("SmartSleepEnabled", false), true);
+        QCOMPARE(app()->GetPrefInt("refresh_interval_ms", 5000), 10000);
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    void unusableTextLeavesAnEmptyStore_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("no file") << QByteArray("<none>") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+        QTest::newRow("empty") << QByteArray("") << true;
+        QTest::newRow("blanks") << QByteArray(" \n") << true;
+        QTest::newRow("broken") << QByteArray(R"({"a":)") << true;
+        QTest::newRow("array") << QByteArray("[1,2]") << true;
+        QTest::newRow("number") << QByteArray("42") << true;
+        QTest::newRow("string") << QByteArray(R"("x")") << true;
+    }
+    void unusableTextLeavesAnEmptyStore()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, logged);
+        if (text != "<none>")
+            writeFile(text);
+        app()->AppPreferences = QVariantMap{{"stale", 1}};
+        framework::ModalRecorder boxes;
+        framework::DebugLogCapture log;
+        app()->LoadPreferences();
+        QVERIFY(app()->AppPreferences);
+        QVERIFY(app()->AppPreferences->isEmpty());
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(log.contains(QStringLiteral("Préférences illisibles")), logged);
+        if (text != "<none>")
+            QCOMPARE(readFile(), text); // the load never rewrites the file
+    }
+
+    void loadFailureShowsTheMessage()
+    {
+        // The data folder's place is taken by a file: the folder cannot be had.
+        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        framework::ModalRecorder boxes;
+        app()->LoadPreferences();
+        QVERIFY(app()->AppPreferences && app()->AppPreferences->isEmpty());
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("⚠️ Unable to load preferences: ")));
+        QVERIFY(boxes.texts().first().size() > QStringLiteral("⚠️ Unable to load preferences: ").size());
+    }
+
+    void saveWritesCompactJsonAndKeepsUnknownKeys()
+    {
+        writeFile(R"({"future_key": {"nested": [1, "two"]}, "odd": "text", "refresh_interval_ms": 5000})");
+        app()->LoadPreferences();
+        app()->AppPreferences->insert("SmartSleepEnabled", true);
+        app()->SavePreferences();
+        const QByteArray saved = readFile();
+        QVERIFY(!saved.contains(' ') && !saved.contains('\n'));
+        const QJsonObject o = QJsonDocument::fromJson(saved).object();
+        QCOMPARE(o.size(), 4);
+        QCOMPARE(o.value("future_key").toObject().value("nested").toArray().at(1).toString(), QStringLiteral("two"));
+        QCOMPARE(o.value("odd").toString(), QStringLiteral("text"));
+        QCOMPARE(o.value("refresh_interval_ms").toInteger(), 5000);
+        QCOMPARE(o.value("SmartSleepEnabled").toBool(), true);
+        // The write goes through a temporary file renamed over the old one.
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"QuolvexPreferences.json"});
+    }
+
+    void saveFailureKeepsTheStoreAndTheOldFile()
+    {
+        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        app()->AppPreferences = QVariantMap{{"SmartSleepEnabled", true}};
+        framework::ModalRecorder boxes;
+        app()->SavePreferences();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("⚠️ Unable to save preferences: ")));
+        QCOMPARE(app()->AppPreferences->value("SmartSleepEnabled").toBool(), true);
+    }
+
+    void saveWithoutAStoreDoesNothing()
+    {
+        framework::ModalRecorder boxes;
+        app()->SavePreferences();
+        QVERIFY(!QFile::exists(file()));
+        QVERIFY(boxes.boxes.isEmpty());
+    }
+
+    void typedReadersFallBackOnBadValues_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("good interval") << QByteArray(R"({"refresh_interval_ms":15000})") << "refresh_interval_ms" << qint64(15000);
+        QTest::newRow("interval as text") << QByteArray(R"({"refresh_interval_ms":"15000"})") << "refresh_interval_ms" << qint64(7);
+        QTest::newRow("zero interval") << QByteArray(R"({"refresh_interval_ms":0})") << "refresh_interval_ms" << qint64(7);
+        QTest::newRow("negative interval") << QByteArray(R"({"refresh_interval_ms":-5000})") << "refresh_interval_ms" << qint64(7);
+        QTest::newRow("fractional interval") << QByteArray(R"({"refresh_interval_ms":1500.5})") << "refresh_interval_ms" << qint64(7);
+        QTest::newRow("huge interval") << QByteArray(R"({"refresh_interval_ms":1e300})") << "refresh_interval_ms" << qint64(7);
+        QTest::newRow("interval as bool") << QByteArray(R"({"refresh_interval_ms":true})") << "refresh_interval_ms" << qint64(7);
+        QTest::newRow("never pause") << QByteArray(R"({"pause_background_delay_ms":-1})") << "pause_background_delay_ms" << qint64(-1);
+        QTest::newRow("pause at once") << QByteArray(R"({"pause_background_delay_ms":0})") << "pause_background_delay_ms" << qint64(0);
+        QTest::newRow("pause below never") << QByteArray(R"({"pause_background_delay_ms":-2})") << "pause_background_delay_ms" << qint64(7);
+        QTest::newRow("negative analysis delay") << QByteArray(R"({"cpu_analysis_delay_s":-1})") << "cpu_analysis_delay_s" << qint64(7);
+        QTest::newRow("unknown key") << QByteArray(R"({"mystery":-9})") << "mystery" << qint64(-9);
+    }
+    void typedReadersFallBackOnBadValues()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, key);
+        QFETCH(qint64, expected);
+        writeFile(json);
+        app()->LoadPreferences();
+        QCOMPARE(app()->GetPrefInt(key, 7), expected);
+        // The raw value stays as the file held it.
+        QVERIFY(app()->GetPrefValue(key, QVariant()).isValid());
+    }
+
+    void boolAndTextReadersWantTheirType()
+    {
+        writeFile(R"({"SmartSleepEnabled":"true","auto_check_for_updates":false,"ignoredUpdate":3,"remindLaterUntil":"soon"})");
+        app()->LoadPreferences();
+        QCOMPARE(app()->GetPrefBool("SmartSleepEnabled", false), false);
+        QCOMPARE(app()->GetPrefBool("auto_check_for_updates", true), false);
+        QCOMPARE(app()->GetPrefString("ignoredUpdate", "none"), QStringLiteral("none"));
+        QCOMPARE(app()->GetPrefDouble("remindLaterUntil", 0), 0.0);
+        app()->AppPreferences.reset();
+        QCOMPARE(app()->GetPrefValue("auto_check_for_updates", true).toBool(), true);
+        QCOMPARE(app()->GetPrefBool("auto_check_for_updates", true), true);
+    }
+
+    void setPrefValueStoresNothing()
+    {
+        app()->AppPreferences = QVariantMap();
+        app()->SetPrefValue("pause_background_delay_ms", 0, true);
+        QVERIFY(app()->AppPreferences->isEmpty());
+        QVERIFY(!QFile::exists(file()));
+    }
+
+    void excludedAppsReaders_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QStringList>("got");
+        QTest::addColumn<QStringList>("loaded");
+        const QStringList oneEmpty{QString()};
+        QTest::newRow("absent") << QVariant() << oneEmpty << QStringList();
+        QTest::newRow("empty") << QVariant("") << oneEmpty << QStringList();
+        QTest::newRow("blanks") << QVariant("   ") << oneEmpty << QStringList();
+        QTest::newRow("not text") << QVariant(12) << oneEmpty << QStringList();
+        QTest::newRow("two") << QVariant("Music|Mail") << QStringList{"Music", "Mail"} << QStringList{"Music", "Mail"};
+        QTest::newRow("blank kept") << QVariant("Music| Mail") << QStringList{"Music", " Mail"} << QStringList{"Music", " Mail"};
+        QTest::newRow("empty parts") << QVariant("|Music||") << QStringList{"", "Music", "", ""} << QStringList{"", "Music", "", ""};
+    }
+    void excludedAppsReaders()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QStringList, got);
+        QFETCH(QStringList, loaded);
+        app()->AppPreferences = QVariantMap();
+        if (stored.isValid())
+            app()->AppPreferences->insert("excluded_apps", stored);
+        QCOMPARE(app()->GetExcludedApps(), got);
+        QCOMPARE(app()->LoadExcludedApps(), loaded);
+    }
+
+    void excludedAppsWriters()
+    {
+        app()->AppPreferences = QVariantMap();
+        app()->ExcludedApps = {"Old"};
+        app()->SetExcludedApps({"Music", "Mail"});
+        QCOMPARE(app()->AppPreferences->value("excluded_apps").toString(), QStringLiteral("Music|Mail"));
+        QCOMPARE(app()->ExcludedApps, QStringList{"Old"});
+        QVERIFY(!QFile::exists(file()));
+        app()->SetExcludedApps({QString()});
+        QCOMPARE(app()->AppPreferences->value("excluded_apps").toString(), QString());
+
+        // A name holding the separator reads back as two names.
+        app()->ExcludedApps = {"A|B"};
+        app()->SaveExcludedApps();
+        QCOMPARE(QJsonDocument::fromJson(readFile()).object().value("excluded_apps").toString(), QStringLiteral("A|B"));
+        QCOMPARE(app()->GetExcludedApps(), (QStringList{"A", "B"}));
+
+        app()->ExcludedApps.clear();
+        app()->SaveExcludedApps();
+        QCOMPARE(readFile(), QByteArray(R"({"excluded_apps":""})"));
+    }
+};
+
+QUOLVEX_TEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"
