@@ -81,7 +81,7 @@ void MainWindow::Event_Activated()
         AutoRefreshTimer->setEnabled(true);
         DebugLog(QStringLiteral("🟢 App au premier plan → AutoRefreshTimer réactivé"));
     }
-    if (ProgressRefreshBar->isVisible())
+    if (!ProgressRefreshBar->isHidden())
         ProgressRefreshBar->hide();
     ForceRefreshMenuItem();
     AppListBox->setFocus();
@@ -155,7 +155,7 @@ void MainWindow::TriggerMonitoringPause()
 
 bool MainWindow::Event_CancelClosing()
 {
-    if (ProgressRefreshBar->isVisible())
+    if (!ProgressRefreshBar->isHidden())
         return true;
     if (QDateTime::currentDateTime() < Quolvex::app()->MainWindowLockedUntil)
         return true;
@@ -171,7 +171,7 @@ void MainWindow::Event_Closing()
     Quolvex *app = Quolvex::app();
     app->UserClosedMainWindow = true;
     app->IsMainWindowOpeningAllowed = false;
-    if (ProgressRefreshBar->isVisible()) {
+    if (!ProgressRefreshBar->isHidden()) {
         cancel = true;
         return;
     }

@@ -38,7 +38,11 @@ void MainWindow::Event_Opening()
     EnableMenuItems();
 
     // Selecting the first row runs the pop-up's handler, which builds the toolbar.
+    // The toolbar stands above the content, which keeps its height.
+    const int contentHeight = WindowHeight();
     PopupMenu1->setCurrentIndex(0);
+    if (WindowHeight() != contentHeight)
+        SetWindowHeight(contentHeight);
 
     AppListBox->RemoveAllRows();
     AppListBox->SetSelectedRowIndex(-1);
