@@ -25,7 +25,4 @@ QWidget *openWindowOfClass(const char *className);
 // refuses is hidden and deleted all the same.
 void closeForQuit(QWidget *window);
 
-// The launch loading window (its own area defines it).
-void ShowLaunchLoadingWindow();
-
 } // namespace appwindows

@@ -5,6 +5,7 @@
 #include "app/preferences.h"
 #include "framework/debuglog.h"
 #include "framework/timer.h"
+#include "mainwindow/loadingwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/datafolder.h"
 #include "platform/processtable.h"
@@ -95,7 +96,7 @@ void Quolvex::Event_Opening()
 
     framework::DelayedCall(800, this, [] { MonitoringManager::Start(); });
 
-    startupStep("fenêtre de chargement", [] { appwindows::ShowLaunchLoadingWindow(); });
+    startupStep("fenêtre de chargement", [] { LoadAppLaunch::instance()->show(); });
 }
 
 void Quolvex::ReadStartupPreferences()

@@ -6,6 +6,7 @@
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
+#include "mainwindow/loadingwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
@@ -46,6 +47,7 @@ private slots:
     void cleanupTestCase()
     {
         delete MainWindow::existing();
+        delete LoadAppLaunch::existing();
         delete m_fakes;
     }
 
@@ -75,6 +77,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral("Quolvex"));
+        QVERIFY(LoadAppLaunch::existing() && LoadAppLaunch::existing()->isVisible());
 
         // The delayed calls that finish the start.
         QVERIFY(!app()->IsMainWindowOpeningAllowed);
