@@ -162,6 +162,11 @@ MainWindow *TestCollect::window()
 {
     MainWindow *w = MainWindow::instance();
     w->show();
+    // Let the window's own start-up steps run out first.
+    framework::VirtualClock::advance(5000);
+    w->AppListBox->RemoveAllRows();
+    w->AppStateList.clear();
+    w->AppCPUList.clear();
     w->cpuAnalysisTimer->setEnabled(false);
     w->AutoRefreshTimer->setEnabled(false);
     Quolvex::app()->IsFirstDisplayDone = true;
