@@ -16,13 +16,19 @@ namespace platform {
 
 namespace {
 
-// A walk of /proc is reused for this long: one sampling step asks for the
-// state and then the CPU of the same name, and a pause asks whether the
-// application runs right before it signals it.
-constexpr long long kWalkTtlNs = 50'000'000;
+// A walk of /proc is reused for this long by the queries: a sampling pass
+// asks for one application per tick. A name that the reused walk does not
+// know makes a fresh walk (a program started a moment ago), and signals by
+// name always walk afresh.
+constexpr long long kWalkTtlNs = 1'000'000'000;
+constexpr long long kMissRewalkNs = 20'000'000;
+// The stat files of matched processes are kept open and read again in place,
+// up to this many: a sampling step then opens nothing.
+constexpr int kMaxHeldFds = 256;
 // A process read this soon after its start may still exec another program
 // (fork then exec): its name is read again at the next walks until it is older.
 constexpr long long kYoungNs = 2'000'000'000;
+constexpr long long kYoungRecheckNs = 50'000'000;
 // Names of the user's processes are read again after this long (a running
 // process may exec or rename itself), a few per walk.
 constexpr long long kRecheckNs = 2'000'000'000;
@@ -211,6 +217,8 @@ LinuxProcessTable::LinuxProcessTable()
 
 LinuxProcessTable::~LinuxProcessTable()
 {
+    for (auto &[pid, e] : m_entries)
+        releaseFd(e);
     if (m_procFd >= 0)
         close(m_procFd);
 }
@@ -243,6 +251,41 @@ bool LinuxProcessTable::readStat(pid_t pid, StatFields &out) const
     return parseStat(buf, n, out.state, out.cpuTicks, out.startTicks, out.comm);
 }
 
+bool LinuxProcessTable::readStatHeld(pid_t pid, Entry &e, StatFields &out)
+{
+    if (e.statFd < 0 && m_heldFds < kMaxHeldFds) {
+        char path[32];
+        snprintf(path, sizeof path, "%d/stat", static_cast<int>(pid));
+        e.statFd = openat(m_procFd, path, O_RDONLY | O_CLOEXEC);
+        if (e.statFd >= 0)
+            ++m_heldFds;
+    }
+    if (e.statFd < 0)
+        return readStat(pid, out);
+    // The open file stays bound to the process it was opened for: once that
+    // process ends, reading fails even if its id is used again.
+    char buf[1024];
+    ssize_t n;
+    do
+        n = pread(e.statFd, buf, sizeof buf - 1, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+        releaseFd(e);
+        return false;
+    }
+    buf[n] = '\0';
+    return parseStat(buf, n, out.state, out.cpuTicks, out.startTicks, out.comm);
+}
+
+void LinuxProcessTable::releaseFd(Entry &e)
+{
+    if (e.statFd >= 0) {
+        close(e.statFd);
+        e.statFd = -1;
+        --m_heldFds;
+    }
+}
+
 QString LinuxProcessTable::resolveName(pid_t pid, const QByteArray &comm) const
 {
     return resolveNameAt(m_procFd, pid, comm);
@@ -272,7 +315,7 @@ bool LinuxProcessTable::readIdentity(pid_t pid, Entry &entry, long long nowNs)
     return true;
 }
 
-bool LinuxProcessTable::refresh(bool force)
+bool LinuxProcessTable::refresh(bool force, bool rechecksAllowed)
 {
     const long long now = clockNs(CLOCK_MONOTONIC);
     if (!force && m_walkNs != 0 && now - m_walkNs < kWalkTtlNs)
@@ -306,14 +349,25 @@ bool LinuxProcessTable::refresh(bool force)
         if (it != m_entries.end() && it->second.inode == d->d_ino) {
             Entry &e = it->second;
             e.generation = generation;
-            const bool due = e.ours && now - e.identityNs > kRecheckNs && rechecks < kRechecksPerWalk;
-            if (!e.young && !due)
+            const bool due = rechecksAllowed && e.ours && now - e.identityNs > kRecheckNs
+                             && rechecks < kRechecksPerWalk;
+            if (!due && !(e.young && now - e.identityNs > kYoungRecheckNs))
                 continue;
             if (due)
                 ++rechecks;
+            // The stat line tells whether it exec'd or renamed itself (a
+            // changed comm); only then are owner and name read again.
+            StatFields stat;
+            if (!readStat(static_cast<pid_t>(pid), stat))
+                continue; // vanished while we looked: dropped below
+            if (stat.startTicks == e.startTicks && stat.comm == e.comm) {
+                e.identityNs = now;
+                e.young = bootAgeNs(stat.startTicks, clockNs(CLOCK_BOOTTIME)) < kYoungNs;
+                continue;
+            }
             Entry fresh = e;
             if (!readIdentity(static_cast<pid_t>(pid), fresh, now))
-                continue; // vanished while we looked: dropped below
+                continue;
             if (fresh.startTicks != e.startTicks)
                 fresh.hasReading = false;
             e = fresh;
@@ -331,12 +385,16 @@ bool LinuxProcessTable::refresh(bool force)
             fresh.readingNs = it->second.readingNs;
             fresh.lastPercent = it->second.lastPercent;
         }
+        if (it != m_entries.end())
+            releaseFd(it->second);
         m_entries[static_cast<pid_t>(pid)] = std::move(fresh);
     }
     closedir(dir);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.generation != generation)
+        if (it->second.generation != generation) {
+            releaseFd(it->second);
             it = m_entries.erase(it);
+        }
         else
             ++it;
     }
@@ -347,7 +405,7 @@ bool LinuxProcessTable::refresh(bool force)
 bool LinuxProcessTable::confirm(pid_t pid, const QString &name, StatFields &stat)
 {
     Entry &e = m_entries[pid];
-    if (!readStat(pid, stat))
+    if (!readStatHeld(pid, e, stat))
         return false; // gone since the walk
     if (stat.startTicks != e.startTicks) {
         e.inode = 0; // another process under that id: read it afresh at the next walk
@@ -365,12 +423,18 @@ bool LinuxProcessTable::confirm(pid_t pid, const QString &name, StatFields &stat
 QList<pid_t> LinuxProcessTable::matching(const QString &name) const
 {
     QList<pid_t> pids;
-    for (const auto &[pid, e] : m_entries) {
-        // kill(pid, 0) leaves out a process that ended since the walk.
-        if (e.ours && pid != m_self && e.name == name && (::kill(pid, 0) == 0 || errno == EPERM))
+    for (const auto &[pid, e] : m_entries)
+        if (e.ours && pid != m_self && e.name == name)
             pids.append(pid);
-    }
     std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+QList<pid_t> LinuxProcessTable::lookup(const QString &name)
+{
+    QList<pid_t> pids = matching(name);
+    if (pids.isEmpty() && clockNs(CLOCK_MONOTONIC) - m_walkNs > kMissRewalkNs && refresh(true))
+        pids = matching(name);
     return pids;
 }
 
@@ -378,14 +442,17 @@ std::optional<QList<pid_t>> LinuxProcessTable::pidsOf(const QString &name)
 {
     if (!refresh(false))
         return std::nullopt;
-    return matching(name);
+    QList<pid_t> pids = lookup(name);
+    // kill(pid, 0) leaves out a process that ended since the walk.
+    pids.removeIf([](pid_t pid) { return ::kill(pid, 0) != 0 && errno != EPERM; });
+    return pids;
 }
 
 QString LinuxProcessTable::stateOf(const QString &name)
 {
     if (!refresh(false))
         return {};
-    for (pid_t pid : matching(name)) {
+    for (pid_t pid : lookup(name)) {
         StatFields stat;
         if (confirm(pid, name, stat))
             return QString(QChar::fromLatin1(stat.state));
@@ -422,7 +489,7 @@ QString LinuxProcessTable::cpuText(const QString &name)
         return {};
     bool any = false;
     double sum = 0;
-    for (pid_t pid : matching(name)) {
+    for (pid_t pid : lookup(name)) {
         StatFields stat;
         if (!confirm(pid, name, stat))
             continue;
@@ -436,8 +503,9 @@ QString LinuxProcessTable::cpuText(const QString &name)
 
 int LinuxProcessTable::signalAll(const QString &name, int sig)
 {
-    // A fresh walk: a process started a moment ago must be stopped too.
-    if (!refresh(true))
+    // A fresh walk: a process started a moment ago must be stopped too. The
+    // slow look at long-running processes waits for the next query.
+    if (!refresh(true, false))
         return -1;
     const QList<pid_t> pids = matching(name);
     if (pids.isEmpty())

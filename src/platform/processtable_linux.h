@@ -55,12 +55,17 @@ private:
         unsigned long long readingTicks = 0;
         long long readingNs = 0;
         double lastPercent = 0;
+        int statFd = -1;                  // /proc/PID/stat kept open once the process matched a name
     };
 
-    bool refresh(bool force);
+    bool refresh(bool force, bool rechecksAllowed = true);
     bool readIdentity(pid_t pid, Entry &entry, long long nowNs);
     bool readStat(pid_t pid, StatFields &out) const;
     QList<pid_t> matching(const QString &name) const;
+    // matching(), walking afresh when the reused walk knows no such process.
+    QList<pid_t> lookup(const QString &name);
+    bool readStatHeld(pid_t pid, Entry &e, StatFields &out);
+    void releaseFd(Entry &e);
     // Reads the stat of a matched process and tells whether it is still the
     // process of that name the walk saw.
     bool confirm(pid_t pid, const QString &name, StatFields &stat);
@@ -74,7 +79,7 @@ private:
     long m_hz;
     long long m_walkNs = 0;
     unsigned m_generation = 0;
-    size_t m_recheckCursor = 0;
+    int m_heldFds = 0;
     std::unordered_map<pid_t, Entry> m_entries;
 };
 

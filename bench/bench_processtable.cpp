@@ -1,0 +1,198 @@
+// One sampling step (state and CPU of an application with 20 processes) and
+// pause/resume of those 20 processes: the /proc process table against the
+// command-line tools run as child processes, in the same run.
+
+#include "benchutil.h"
+#include "platform/processtable_linux.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace bench;
+
+namespace {
+
+constexpr int kProcesses = 20;
+
+// The pipeline of the CPU command: ps aux | grep -i NAME | awk '{usage+=$3} END {print usage}'.
+QByteArray cpuPipeline(const QString &name)
+{
+    QProcess ps, grep, awk;
+    ps.setStandardOutputProcess(&grep);
+    grep.setStandardOutputProcess(&awk);
+    ps.start(QStringLiteral("ps"), {QStringLiteral("aux")});
+    grep.start(QStringLiteral("grep"), {QStringLiteral("-i"), QStringLiteral("--"), name});
+    awk.start(QStringLiteral("awk"), {QStringLiteral("{usage+=$3} END {print usage}")});
+    ps.waitForFinished(10000);
+    grep.waitForFinished(10000);
+    awk.waitForFinished(10000);
+    return awk.readAllStandardOutput().trimmed();
+}
+
+// The state command: ps -o state= -p $(pgrep -x NAME | head -n 1).
+QByteArray stateCommand(const QString &name)
+{
+    const QByteArray pids = run(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("--"), name});
+    const QByteArray first = pids.split('\n').value(0).trimmed();
+    return run(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("state="), QStringLiteral("-p"),
+                                      QString::fromLatin1(first)})
+        .trimmed();
+}
+
+int countInState(const QList<qint64> &pids, char state)
+{
+    int n = 0;
+    for (qint64 pid : pids) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = f.readAll();
+        const int close = line.lastIndexOf(')');
+        if (close > 0 && line.size() > close + 2 && line.at(close + 2) == state)
+            ++n;
+    }
+    return n;
+}
+
+bool waitAll(const QList<qint64> &pids, char state)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (countInState(pids, state) == pids.size())
+            return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // Up to 15 characters, so killall and pgrep compare the whole name too.
+    const QString name = QStringLiteral("qbench%1").arg(getpid());
+    QTemporaryDir dir;
+    const QString program = dir.filePath(name);
+    if (!QFile::copy(QStringLiteral("/bin/sleep"), program)) {
+        std::fprintf(stderr, "cannot copy sleep\n");
+        return 1;
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    QList<QProcess *> children;
+    QList<qint64> pids;
+    for (int i = 0; i < kProcesses; ++i) {
+        auto *p = new QProcess;
+        p->start(program, {QStringLiteral("600")});
+        p->waitForStarted();
+        children << p;
+        pids << p->processId();
+    }
+    waitAll(pids, 'S');
+
+    platform::LinuxProcessTable table;
+    std::printf("Process table benchmark: one application with %d processes (%lld processes on the machine)\n",
+                kProcesses, static_cast<long long>(table.processes().value_or(QList<platform::ProcessSnapshot>()).size()));
+    const QString checkState = table.stateOf(name), checkCpu = table.cpuText(name);
+    const QByteArray cmdState = stateCommand(name), cmdCpu = cpuPipeline(name);
+    std::printf("  answers: table state \"%s\" cpu \"%s\"; commands state \"%s\" cpu \"%s\"\n", qPrintable(checkState),
+                qPrintable(checkCpu), cmdState.constData(), cmdCpu.constData());
+
+    std::printf("\nSampling step (state, then CPU of the application):\n");
+    // As the sampler runs: one step per 200 ms tick, walking /proc again
+    // when its last walk is a second old.
+    QList<double> ticks;
+    for (int i = 0; i < 30; ++i) {
+        usleep(200 * 1000);
+        const double t0 = nowUs();
+        table.stateOf(name);
+        table.cpuText(name);
+        ticks << nowUs() - t0;
+    }
+    Figures step;
+    {
+        QList<double> sorted = ticks;
+        std::sort(sorted.begin(), sorted.end());
+        step.median = sorted.at(sorted.size() / 2);
+        step.min = sorted.first();
+        for (double t : sorted)
+            step.mean += t / sorted.size();
+    }
+    print("process table, steps 200 ms apart (as the sampler ticks)", step);
+    const Figures fresh = measure(1000, [&] {
+        table.invalidate();
+        table.stateOf(name);
+        table.cpuText(name);
+    });
+    print("process table, every step walking /proc afresh", fresh);
+    const Figures cached = measure(2000, [&] {
+        table.stateOf(name);
+        table.cpuText(name);
+    });
+    print("process table, walk reused", cached);
+    const Figures commands = measure(15, [&] {
+        stateCommand(name);
+        cpuPipeline(name);
+    }, 1);
+    print("pgrep -x, ps -o state=, ps aux | grep | awk (5 children)", commands);
+    std::printf("  ratio commands / table: %.0fx as the sampler ticks, %.0fx walking every step (need >= 50x);\n"
+                "  table step %.3f ms median, %.3f ms mean (need < 0.2 ms)\n",
+                commands.median / step.median, commands.median / fresh.median, step.median / 1000.0,
+                step.mean / 1000.0);
+
+    std::printf("\nPause and resume of the %d processes (liveness test, then the signal):\n", kProcesses);
+    bool ok = true;
+    const Figures pause = measure(200, [&] {
+        table.pidsOf(name);
+        ok = ok && table.signalAll(name, SIGSTOP) == kProcesses;
+        table.pidsOf(name);
+        ok = ok && table.signalAll(name, SIGCONT) == kProcesses;
+    });
+    table.signalAll(name, SIGSTOP);
+    ok = ok && waitAll(pids, 'T');
+    table.signalAll(name, SIGCONT);
+    ok = ok && waitAll(pids, 'S');
+    Figures perOp = pause;
+    perOp.median /= 2, perOp.mean /= 2, perOp.min /= 2;
+    print("process table, per pause or resume", perOp);
+    bool cmdOk = true;
+    const Figures killall = measure(15, [&] {
+        int code = 0;
+        run(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("--"), name});
+        run(QStringLiteral("killall"), {QStringLiteral("-STOP"), name}, &code);
+        cmdOk = cmdOk && code == 0;
+        run(QStringLiteral("pgrep"), {QStringLiteral("-x"), QStringLiteral("--"), name});
+        run(QStringLiteral("killall"), {QStringLiteral("-CONT"), name}, &code);
+        cmdOk = cmdOk && code == 0;
+    }, 1);
+    Figures killallPerOp = killall;
+    killallPerOp.median /= 2, killallPerOp.mean /= 2, killallPerOp.min /= 2;
+    print("pgrep -x + killall children, per pause or resume", killallPerOp);
+    std::printf("  ratio killall / table: %.0fx (need >= 20x); table %.3f ms (need well under 1 ms); all signalled: %s/%s\n",
+                killallPerOp.median / perOp.median, perOp.median / 1000.0, ok ? "yes" : "NO", cmdOk ? "yes" : "NO");
+
+    // What a minute of monitoring costs this layer: a refresh every 5 s, each
+    // followed by a pass over 20 applications (one sampling step each).
+    const double cpu0 = cpuUs();
+    for (int refresh = 0; refresh < 12; ++refresh) {
+        for (int app = 0; app < 20; ++app) {
+            table.invalidate();
+            table.stateOf(name);
+            table.cpuText(name);
+        }
+    }
+    const double minuteCpu = cpuUs() - cpu0;
+    std::printf("\nOne minute of sampling (12 passes x 20 applications): %.1f ms CPU = %.3f%% of one core\n",
+                minuteCpu / 1000.0, minuteCpu / 60e6 * 100.0);
+
+    for (QProcess *p : children) {
+        ::kill(static_cast<pid_t>(p->processId()), SIGCONT);
+        p->kill();
+        p->waitForFinished();
+        delete p;
+    }
+    return (step.median < 200 && commands.median / step.median >= 50 && ok) ? 0 : 2;
+}
