@@ -1,5 +1,5 @@
-// What the layout's own wiring leaves to the list actions: the window's menu
-// bar and the Return key of the window's default button.
+// What the layout's own wiring leaves to the list actions: the window's
+// toolbar object, its menu bar and the Return key of its default button.
 
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainmenubar.h"
@@ -14,6 +14,8 @@ void MainWindow::ConnectListActions()
     if (m_listActionsConnected)
         return;
     m_listActionsConnected = true;
+
+    CreateToolbar();
 
     // The menu bar stands above the content: keep the content's height.
     const int contentHeight = WindowHeight();

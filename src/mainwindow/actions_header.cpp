@@ -48,8 +48,7 @@ void MainWindow::AppListBox_SelectionChanged()
         }
     }
 
-    if (QObject *item = listactions::infoToolbarItem())
-        listactions::setToolbarItemEnabled(item, selectedCount == 1);
+    listactions::setInfoToolbarItemEnabled(selectedCount == 1);
     enableControl(InfosButton_MainW, selectedCount == 1);
 
     if (selectedCount > 1) {

@@ -24,9 +24,8 @@ QStringList contextMenuEntryTexts();
 // Appends the entries to menu.
 void fillContextMenu(QMenu *menu);
 
-// The details item of the main toolbar, nullptr before the toolbar is built.
-QObject *infoToolbarItem();
-void setToolbarItemEnabled(QObject *item, bool enabled);
+// Enables or greys out the details item of the main toolbar, when it exists.
+void setInfoToolbarItemEnabled(bool enabled);
 
 // Whether the palette is a dark appearance (dark window background).
 bool isDark(const QPalette &palette);
