@@ -25,6 +25,10 @@ inline MainWindow *makeControlWindow()
         w->cpuAnalysisTimer = new framework::Timer(200, framework::Timer::RunMode::Off, w);
     if (!w->ApplyRefreshedDataTimer)
         w->ApplyRefreshedDataTimer = new framework::Timer(50, framework::Timer::RunMode::Off, w);
+    // The window's own timers (refresh, sampling, animations) stay still unless
+    // a test arms one: virtual time must move only what the test drives.
+    for (framework::Timer *t : w->findChildren<framework::Timer *>())
+        t->setRunMode(framework::Timer::RunMode::Off);
     return w;
 }
 
