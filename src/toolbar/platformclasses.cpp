@@ -904,16 +904,22 @@ void registerAppKit()
         f->owned = true;
         // Every change the user makes reaches the delegate with the whole text,
         // the empty text included; text set from code does not.
-        QObject::connect(edit, &QLineEdit::textEdited, edit, [f](const QString &) {
+        QPointer<Object> alive(f);
+        QObject::connect(edit, &QLineEdit::textEdited, edit, [f, alive](const QString &) {
             guarded("controlTextDidChange:", [&] {
+                if (!alive)
+                    return;
+                Value keep(static_cast<Object *>(f));
                 if (respondsTo(f->delegate, "controlTextDidChange:"))
                     send(f->delegate.data(), "controlTextDidChange:", static_cast<Object *>(f));
                 if (f->immediately && f->target && f->action)
                     msgSend(f->target, f->action, {Value(static_cast<Object *>(f))});
             });
         });
-        QObject::connect(edit, &QLineEdit::returnPressed, edit, [f] {
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [f, alive] {
             guarded("searchFieldAction", [&] {
+                if (!alive)
+                    return;
                 if (f->target && f->action)
                     msgSend(f->target, f->action, {Value(static_cast<Object *>(f))});
             });
@@ -1623,8 +1629,12 @@ void registerAppKit()
 
 MenuItemObj::MenuItemObj(Class *cls) : Object(cls), action(new QAction)
 {
-    QObject::connect(action, &QAction::triggered, action, [this] {
+    QPointer<Object> alive(this);
+    QObject::connect(action, &QAction::triggered, action, [this, alive] {
         guarded("menuItemAction", [&] {
+            if (!alive)
+                return;
+            Value keep(static_cast<Object *>(this));
             if (target && actionSel)
                 msgSend(target, actionSel, {Value(static_cast<Object *>(this))});
         });
@@ -1633,8 +1643,11 @@ MenuItemObj::MenuItemObj(Class *cls) : Object(cls), action(new QAction)
 
 ToolbarItemObj::ToolbarItemObj(Class *cls) : Object(cls), action(new QAction)
 {
-    QObject::connect(action, &QAction::triggered, action, [this] {
+    QPointer<Object> alive(this);
+    QObject::connect(action, &QAction::triggered, action, [this, alive] {
         guarded("itemClicked:", [&] {
+            if (!alive)
+                return;
             Value keep(static_cast<Object *>(this));
             if (target && actionSel)
                 msgSend(target, actionSel, {Value(static_cast<Object *>(this))});
@@ -1768,10 +1781,10 @@ QIcon symbolIcon(const QString &name)
     for (const QString &theme : it.value())
         if (QIcon::hasThemeIcon(theme))
             return QIcon::fromTheme(theme);
-    static QHash<QString, QIcon> drawn;
-    if (!drawn.contains(name))
-        drawn.insert(name, QIcon(drawSymbol(name)));
-    return drawn.value(name);
+    static auto *drawn = new QHash<QString, QIcon>; // drawn once, kept for the process
+    if (!drawn->contains(name))
+        drawn->insert(name, QIcon(drawSymbol(name)));
+    return drawn->value(name);
 }
 
 Value viewForWidget(QWidget *widget)
