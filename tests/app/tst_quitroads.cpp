@@ -1,0 +1,88 @@
+// Every road to quitting (Qt's quit, a posted quit event, the last window
+// closed, SIGTERM, SIGINT, SIGHUP) runs the one sequence inside the real event
+// loop: the stopped processes are continued from the quit window, then the
+// loop ends with code 0.
+
+#include "app/appwindows.h"
+#include "app/progresswindow.h"
+#include "app/quolvex.h"
+#include "support/testmain.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+class TestQuitRoads : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        Quolvex::app()->InstallPlatformHooks();
+        Quolvex::app()->ExitProcess = [](int code) { QCoreApplication::exit(code); };
+    }
+
+    void everyRoadRunsTheSequence_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char *r : {"quit", "quit event", "last window", "SIGTERM", "SIGINT", "SIGHUP"})
+            QTest::newRow(r) << QString::fromLatin1(r);
+    }
+    void everyRoadRunsTheSequence()
+    {
+        QFETCH(QString, road);
+        Quolvex *app = Quolvex::app();
+        app->ResetQuitStateForTests();
+        int resumed = 0;
+        bool fromQuitWindow = false;
+        app->ResumeStoppedProcesses = [&] {
+            ++resumed;
+            fromQuitWindow = appwindows::openWindow<ProgressWindow>() != nullptr;
+            return 0;
+        };
+
+        QWidget window;
+        window.show();
+        QTimer::singleShot(0, app, [&] {
+            if (road == QLatin1String("quit"))
+                QCoreApplication::quit();
+            else if (road == QLatin1String("quit event"))
+                QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
+            else if (road == QLatin1String("last window"))
+                window.close();
+            else if (road == QLatin1String("SIGTERM"))
+                ::raise(SIGTERM);
+            else if (road == QLatin1String("SIGINT"))
+                ::raise(SIGINT);
+            else
+                ::raise(SIGHUP);
+        });
+        // By now the road has made the quit pending; a second signal must not
+        // end it early.
+        bool pending = false;
+        QTimer::singleShot(100, app, [&] {
+            pending = app->IsQuitting && !app->IsResumeDone();
+            if (pending)
+                ::raise(SIGTERM);
+        });
+        QTimer::singleShot(5000, app, [] { QCoreApplication::exit(99); });
+
+        const int code = QCoreApplication::exec();
+        QCoreApplication::removePostedEvents(app, QEvent::Quit);
+        QCOMPARE(code, 0);
+        QVERIFY(pending);
+        QCOMPARE(resumed, 1);
+        QVERIFY(fromQuitWindow);
+        QVERIFY(!window.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QUOLVEX_TEST_MAIN(TestQuitRoads)
+#include "tst_quitroads.moc"
