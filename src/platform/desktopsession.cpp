@@ -124,6 +124,7 @@ void X11DesktopSession::disconnect()
     m_atoms = nullptr;
     m_pidCache.clear();
     m_regularCache.clear();
+    m_clientCache.clear();
 }
 
 bool X11DesktopSession::connect()
@@ -322,16 +323,24 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
         unsigned int n = 0;
         if (!XQueryTree(d, root, &rootReturn, &parent, &children, &n))
             return false;
+        QSet<unsigned long> frames;
         for (unsigned int i = 0; i < n; ++i) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable
                 || attributes.override_redirect || attributes.c_class == InputOnly)
                 continue;
-            const unsigned long client = clientOf(children[i], 2);
-            windows.push_back(client ? client : children[i]);
+            auto cached = m_clientCache.constFind(children[i]);
+            if (cached == m_clientCache.constEnd()) {
+                const unsigned long client = clientOf(children[i], 2);
+                cached = m_clientCache.insert(children[i], client ? client : children[i]);
+            }
+            windows.push_back(cached.value());
+            frames.insert(children[i]);
         }
         if (children)
             XFree(children);
+        for (auto it = m_clientCache.begin(); it != m_clientCache.end();)
+            it = frames.contains(it.key()) ? std::next(it) : m_clientCache.erase(it);
     }
 
     out.reserve(windows.size());

@@ -51,6 +51,7 @@ private:
     // Window facts that never change while the window lives.
     QHash<unsigned long, pid_t> m_pidCache;
     QHash<unsigned long, bool> m_regularCache;
+    QHash<unsigned long, unsigned long> m_clientCache; // top-level frame -> its client window
 };
 
 } // namespace platform
