@@ -133,6 +133,13 @@ void MainWindow::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
     applyHeightLimits();
+    // A window shown becomes the active one, also where no window manager
+    // hands out activation.
+    if (!e->spontaneous())
+        QMetaObject::invokeMethod(this, [this] {
+            if (isVisible() && !isActiveWindow())
+                activateWindow();
+        }, Qt::QueuedConnection);
     if (!m_centred) {
         m_centred = true;
         // Centred on the main screen the first time it is shown.
