@@ -1,0 +1,124 @@
+// The program itself on a real X server: it shows its window "Quolvex", writes
+// its start-up trace, hands a second launch's reopen to the running instance,
+// and on SIGTERM continues a process this test stopped, then exits with code 0
+// within two seconds.
+
+#include "support/platform_children.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <csignal>
+
+namespace {
+
+// Whether a viewable top-level window with that title is on the display.
+bool windowTitled(const QByteArray &title)
+{
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    bool found = false;
+    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attrs;
+            if (!XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable)
+                continue;
+            XTextProperty prop;
+            if (XGetWMName(dpy, children[i], &prop) && prop.value) {
+                found = QByteArray(reinterpret_cast<const char *>(prop.value), int(prop.nitems)) == title;
+                XFree(prop.value);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return found;
+}
+
+} // namespace
+
+class TestX11Quolvex : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QString binary() const { return qEnvironmentVariable("QUOLVEX_BINARY_DIR") + QStringLiteral("/bin/Quolvex"); }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server");
+        QVERIFY(QFile::exists(binary()));
+        QVERIFY(m_home.isValid());
+        for (const char *d : {"data", "config", "runtime"})
+            QVERIFY(QDir(m_home.path()).mkpath(QString::fromLatin1(d)));
+        QFile::setPermissions(m_home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath("runtime"));
+        m_env.insert(QStringLiteral("QUOLVEX_WEB_BASE"), QStringLiteral("http://127.0.0.1:9"));
+    }
+
+    void startsReopensAndQuitsWithoutLeavingAnythingStopped()
+    {
+        testsupport::ChildProcesses children;
+        const pid_t frozen = children.startSleeper(QStringLiteral("qvx11-frozen-") + testsupport::ChildProcesses::unique());
+        QVERIFY(frozen > 0);
+        QCOMPARE(::kill(frozen, SIGSTOP), 0);
+        QVERIFY(testsupport::ChildProcesses::waitForState(frozen, 'T'));
+
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(m_env);
+        quolvex.setProcessChannelMode(QProcess::SeparateChannels);
+        quolvex.start(binary(), {});
+        QVERIFY(quolvex.waitForStarted(5000));
+        QByteArray trace;
+        auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
+
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled("Quolvex"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 10000);
+        QVERIFY(trace.contains("✅ Test log depuis App.Open\n"));
+        QVERIFY(trace.contains("🕒 Délai pause arrière-plan : 0 ms\n"));
+        QVERIFY(trace.indexOf("✅ Test log depuis App.Open") < trace.indexOf("🕒 Délai pause arrière-plan"));
+        QVERIFY(QDir(m_home.filePath("data/Quolvex")).exists());
+
+        // A second launch hands over and ends; the first runs on.
+        QProcess second;
+        second.setProcessEnvironment(m_env);
+        second.start(binary(), {});
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(quolvex.state(), QProcess::Running);
+        QVERIFY(windowTitled("Quolvex"));
+
+        // The process is still stopped: nothing resumes it before the quit.
+        QCOMPARE(testsupport::ChildProcesses::stateOf(frozen), 'T');
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(::kill(pid_t(quolvex.processId()), SIGTERM), 0);
+        QVERIFY(quolvex.waitForFinished(2000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(quolvex.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quolvex.exitCode(), 0);
+        QVERIFY(testsupport::ChildProcesses::waitForState(frozen, 'S', 2000));
+        readTrace();
+        QVERIFY(trace.contains("🛑 Signal de fin reçu : SIGTERM"));
+        QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestX11Quolvex)
+#include "tst_x11_quolvex.moc"
