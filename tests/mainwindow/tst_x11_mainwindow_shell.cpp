@@ -1,0 +1,108 @@
+// The main window on a real X server, with and without a window manager: the
+// loading window leaves the activation to the main window, another window
+// taking activation suspends monitoring and activating the main window again
+// resumes it, and the height fits the rows.
+
+#include "mainwindow/loadingwindow.h"
+#include "support/mainwindow_shell_fixture.h"
+#include "support/testmain.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace testsupport;
+
+class MainWindowX11Test : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    void runScenario()
+    {
+        PlatformFakes fakes;
+        fakes.desktop.names = QStringList{QStringLiteral("Editor"), QStringLiteral("Mail"), QStringLiteral("Player"),
+                                          QStringLiteral("Viewer")};
+        resetProgramState();
+        Quolvex::app()->PauseInBackgroundDelayMS = 0;
+
+        MainWindow *w = MainWindow::instance();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+
+        // The loading window comes up in front without taking activation.
+        LoadAppLaunch *loading = LoadAppLaunch::instance();
+        loading->show();
+        QVERIFY(QTest::qWaitForWindowExposed(loading));
+        QTest::qWait(500);
+        QVERIFY(w->isActiveWindow());
+        QVERIFY(!MonitoringManager::IsMonitoringPaused);
+        delete loading;
+
+        // Height fit to four rows: 88 points around the list, 32 per row and one more.
+        w->AppListBox->RemoveAllRows();
+        for (const QString &n : *fakes.desktop.names)
+            w->AppListBox->AddRow({n, QStringLiteral("Active"), QStringLiteral("⚪ Idle")});
+        w->AdjustWindowHeightToList();
+        QCOMPARE(w->TargetHeight, qint64(241));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ResizeWindowTimer->enabled(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->WindowHeight(), 241, 3000);
+        QCOMPARE(w->AppListBox->height(), 153);
+
+        // Another window takes activation: monitoring is suspended.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other"));
+        other.resize(200, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 5000);
+        QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("Monitoring paused in background"));
+        QVERIFY(!w->AppListBox->isEnabled());
+
+        // Back to the main window: monitoring runs again.
+        w->activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!MonitoringManager::IsMonitoringPaused, 5000);
+        QVERIFY(w->AppListBox->isEnabled());
+        QVERIFY(w->AppListBoxOverlay->isHidden());
+        QVERIFY(w->AutoRefreshTimer->isActive());
+
+        w->ForceClose = true;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        prepareMainWindowTestEnvironment(m_dir);
+    }
+
+    void withoutWindowManager()
+    {
+        runScenario();
+    }
+
+    void withWindowManager()
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            QSKIP("openbox is not installed");
+        QProcess wm;
+        wm.setProgram(openbox);
+        wm.setArguments({QStringLiteral("--sm-disable")});
+        wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        wm.start();
+        QVERIFY(wm.waitForStarted());
+        QTest::qWait(1000);
+        runScenario();
+        wm.terminate();
+        if (!wm.waitForFinished(3000)) {
+            wm.kill();
+            wm.waitForFinished(3000);
+        }
+    }
+};
+
+QUOLVEX_TEST_MAIN(MainWindowX11Test)
+#include "tst_x11_mainwindow_shell.moc"
