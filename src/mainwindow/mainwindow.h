@@ -18,11 +18,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QMenu;
 class QAction;
 class QPainter;
+
+namespace ZolToolbar {
+class NSToolbar;
+class NSToolbarItem;
+class NSSearchToolbarItem;
+class NSMenuToolbarItem;
+class NSMenuItem;
+} // namespace ZolToolbar
 
 class MainWindow : public QMainWindow, public framework::SingleWindow<MainWindow> {
     Q_OBJECT
@@ -294,7 +303,8 @@ public:
     void OpenForceQuitWindow(const QString &name, bool wait);
     // Continues a paused application before it is asked to quit, and the
     // state table and its rows follow.
-    void ResumeBeforeQuit(const QString &name);
+    // False when it was paused and could not be continued.
+    bool ResumeBeforeQuit(const QString &name);
     // The glyph's and the menu's manual refresh through the refresh thread.
     void StartManualRefresh();
     // The menu bar's commands.
@@ -327,10 +337,23 @@ public:
     void RebuildToolbar(int style = 1);
     void UpdateInfosToolbarState();
     void UpdateToolbar();
+    // Makes NSToolbar1 with its design settings and events (once).
+    void CreateToolbar();
     // The application's ForceRefreshMenuItem acts on this window's toolbar.
     void ForceRefreshMenuItem();
-    QObject *mContainerItem = nullptr;     // toolbar item; nothing stores one
-    QObject *mFolderToolbarItem = nullptr; // toolbar item; nothing stores one
+    std::shared_ptr<ZolToolbar::NSToolbarItem> MakeItem(const QString &label, const QString &symbolName, bool enabled);
+    // A configured search item, nullptr where the system has no search field.
+    std::shared_ptr<ZolToolbar::NSSearchToolbarItem> MakeSearchItem();
+    std::optional<QStringList> NSToolbar1_AllowedItemIdentifiers();
+    std::optional<QStringList> NSToolbar1_DefaultItemIdentifiers();
+    std::optional<QStringList> NSToolbar1_ImmovableItemIdentifiers();
+    bool NSToolbar1_ItemCanBeInsertedAtIndex(const QString &identifier, qint64 index);
+    void NSToolbar1_ItemPressed(const std::shared_ptr<ZolToolbar::NSToolbarItem> &item);
+    std::shared_ptr<ZolToolbar::NSMenuToolbarItem> MakeMenu();
+    void MenuItemSelected(const std::shared_ptr<ZolToolbar::NSMenuItem> &item);
+    std::shared_ptr<ZolToolbar::NSToolbar> NSToolbar1;
+    std::shared_ptr<ZolToolbar::NSToolbarItem> mContainerItem;     // nothing stores one
+    std::shared_ptr<ZolToolbar::NSToolbarItem> mFolderToolbarItem; // nothing stores one
     QStringList mLastUserConfig;
     qint64 c = 0;
     // The button that closed the last force-quit question of ForcequitBtn.
