@@ -104,13 +104,15 @@ int main(int argc, char *argv[])
     std::printf("\nSampling step (state, then CPU of the application):\n");
     // As the sampler runs: one step per 200 ms tick, walking /proc again
     // when its last walk is a second old.
-    QList<double> ticks;
+    QList<double> ticks, tickCpu;
     for (int i = 0; i < 30; ++i) {
         usleep(200 * 1000);
+        const double c0 = threadCpuUs();
         const double t0 = nowUs();
         table.stateOf(name);
         table.cpuText(name);
         ticks << nowUs() - t0;
+        tickCpu << threadCpuUs() - c0;
     }
     Figures step;
     {
@@ -120,6 +122,7 @@ int main(int argc, char *argv[])
         step.min = sorted.first();
         for (double t : sorted)
             step.mean += t / sorted.size();
+        step.cpuMedian = medianOf(tickCpu);
     }
     print("process table, steps 200 ms apart (as the sampler ticks)", step);
     const Figures fresh = measure(1000, [&] {
@@ -156,7 +159,7 @@ int main(int argc, char *argv[])
     table.signalAll(name, SIGCONT);
     ok = ok && waitAll(pids, 'S');
     Figures perOp = pause;
-    perOp.median /= 2, perOp.mean /= 2, perOp.min /= 2;
+    perOp.median /= 2, perOp.mean /= 2, perOp.min /= 2, perOp.cpuMedian /= 2;
     print("process table, per pause or resume", perOp);
     bool cmdOk = true;
     const Figures killall = measure(15, [&] {
@@ -169,7 +172,7 @@ int main(int argc, char *argv[])
         cmdOk = cmdOk && code == 0;
     }, 1);
     Figures killallPerOp = killall;
-    killallPerOp.median /= 2, killallPerOp.mean /= 2, killallPerOp.min /= 2;
+    killallPerOp.median /= 2, killallPerOp.mean /= 2, killallPerOp.min /= 2, killallPerOp.cpuMedian /= 2;
     print("pgrep -x + killall children, per pause or resume", killallPerOp);
     std::printf("  ratio killall / table: %.0fx (need >= 20x); table %.3f ms (need well under 1 ms); all signalled: %s/%s\n",
                 killallPerOp.median / perOp.median, perOp.median / 1000.0, ok ? "yes" : "NO", cmdOk ? "yes" : "NO");
