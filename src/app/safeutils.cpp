@@ -14,13 +14,17 @@ bool IsAdminGroupList(const QStringList &groupNames)
     return false;
 }
 
+bool DecideAdmin(bool root, const std::optional<QStringList> &groupNames)
+{
+    return root || (groupNames && IsAdminGroupList(*groupNames));
+}
+
 bool IsUserAdmin()
 {
     try {
         if (platform::runningAsRoot())
             return true;
-        const std::optional<QStringList> groups = platform::currentUserGroupNames();
-        return groups && IsAdminGroupList(*groups);
+        return DecideAdmin(false, platform::currentUserGroupNames());
     } catch (...) {
         return false;
     }

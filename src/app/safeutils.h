@@ -2,6 +2,7 @@
 // The administrator test in front of the details window.
 
 #include <QStringList>
+#include <optional>
 
 namespace SafeUtils {
 
@@ -11,5 +12,7 @@ bool IsUserAdmin();
 
 // The rule on a list of group names.
 bool IsAdminGroupList(const QStringList &groupNames);
+// The whole decision: root, or the groups (nullopt: unknown) pass the rule.
+bool DecideAdmin(bool root, const std::optional<QStringList> &groupNames);
 
 } // namespace SafeUtils

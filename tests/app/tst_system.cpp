@@ -1,0 +1,186 @@
+// The administrator test, the autostart entry and the single-instance channel.
+
+#include "app/quolvex.h"
+#include "app/safeutils.h"
+#include "platform/admin.h"
+#include "platform/autostart.h"
+#include "platform/singleinstance.h"
+#include "support/testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <unistd.h>
+
+class TestSystem : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    QString entryPath() const { return m_home.path() + QStringLiteral("/config/autostart/Quolvex.desktop"); }
+    QByteArray readEntry()
+    {
+        QFile f(entryPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+    }
+
+    void adminGroups_data()
+    {
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("admin") << QStringList{"staff", "everyone", "admin"} << true;
+        QTest::newRow("capitals") << QStringList{"staff", "ADMIN"} << true;
+        QTest::newRow("sudo") << QStringList{"users", "sudo"} << true;
+        QTest::newRow("wheel") << QStringList{"Wheel"} << true;
+        QTest::newRow("admins") << QStringList{"staff", "admins"} << false;
+        QTest::newRow("administrators") << QStringList{"staff", "administrators"} << false;
+        QTest::newRow("prefixed") << QStringList{"staff", "_admin"} << false;
+        QTest::newRow("sudoers") << QStringList{"sudoers"} << false;
+        QTest::newRow("none") << QStringList{} << false;
+    }
+    void adminGroups()
+    {
+        QFETCH(QStringList, groups);
+        QFETCH(bool, admin);
+        QCOMPARE(SafeUtils::IsAdminGroupList(groups), admin);
+    }
+
+    void adminDecision()
+    {
+        QVERIFY(SafeUtils::DecideAdmin(true, std::nullopt));
+        QVERIFY(SafeUtils::DecideAdmin(false, QStringList{"users", "wheel"}));
+        QVERIFY(!SafeUtils::DecideAdmin(false, QStringList{"users"}));
+        QVERIFY(!SafeUtils::DecideAdmin(false, std::nullopt));
+    }
+
+    void adminTestOnTheUsersGroups()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root is always an administrator");
+        platform::setGroupSource([] { return std::optional<QStringList>(QStringList{"users", "sudo"}); });
+        QVERIFY(SafeUtils::IsUserAdmin());
+        platform::setGroupSource([] { return std::optional<QStringList>(QStringList{"users"}); });
+        QVERIFY(!SafeUtils::IsUserAdmin());
+        platform::setGroupSource([] { return std::optional<QStringList>(); });
+        QVERIFY(!SafeUtils::IsUserAdmin());
+        platform::setGroupSource([]() -> std::optional<QStringList> { throw std::runtime_error("no groups"); });
+        QVERIFY(!SafeUtils::IsUserAdmin());
+        platform::setGroupSource(nullptr);
+        QVERIFY(platform::currentUserGroupNames().has_value());
+    }
+
+    void execArgumentQuoting_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("inFile");
+        QTest::newRow("plain") << "/usr/bin/quolvex" << "/usr/bin/quolvex";
+        QTest::newRow("blank") << "/opt/My Apps/Quolvex" << "\"/opt/My Apps/Quolvex\"";
+        QTest::newRow("quote and dollar") << "/opt/a\"b$c/Q" << "\"/opt/a\\\\\"b\\\\$c/Q\"";
+        QTest::newRow("backslash") << "/opt/a\\b/Q" << "\"/opt/a\\\\\\\\b/Q\"";
+        QTest::newRow("percent") << "/opt/100%/Q" << "/opt/100%%/Q";
+        QTest::newRow("ampersand") << "/opt/a&b/Q" << "\"/opt/a&b/Q\"";
+        QTest::newRow("line end") << "/opt/a\nb/Q" << "\"/opt/a\\nb/Q\"";
+    }
+    void execArgumentQuoting()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, inFile);
+        QCOMPARE(platform::desktopStringValue(platform::desktopExecArgument(path)), inFile);
+    }
+
+    void autostartEntryWrittenAndRemoved()
+    {
+        QVERIFY(!QDir(m_home.path() + QStringLiteral("/config/autostart")).exists());
+        platform::setAutostartEntry(false, QStringLiteral("/x")); // nothing there: nothing happens
+        QVERIFY(!QDir(m_home.path() + QStringLiteral("/config/autostart")).exists());
+
+        Quolvex::app()->EnableLaunchAtLogin(true);
+        const QByteArray first = readEntry();
+        QVERIFY(first.startsWith("[Desktop Entry]\n"));
+        QVERIFY(first.contains("Type=Application\n"));
+        QSettings entry(entryPath(), QSettings::IniFormat);
+        QCOMPARE(entry.value("Desktop Entry/Name").toString(), QStringLiteral("Quolvex"));
+        QVERIFY(first.contains("Exec=" + platform::desktopStringValue(platform::desktopExecArgument(QCoreApplication::applicationFilePath())).toUtf8() + "\n"));
+
+        // A second install replaces the whole file with the same text.
+        QFile f(entryPath());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("Junk=1\n");
+        f.close();
+        Quolvex::app()->EnableLaunchAtLogin(true);
+        QCOMPARE(readEntry(), first);
+
+        Quolvex::app()->EnableLaunchAtLogin(false);
+        QVERIFY(!QFile::exists(entryPath()));
+        QVERIFY(QDir(m_home.path() + QStringLiteral("/config/autostart")).exists());
+    }
+
+    void autostartFailureIsRaised()
+    {
+        QDir(m_home.path() + QStringLiteral("/config/autostart")).removeRecursively();
+        QFile blocker(m_home.path() + QStringLiteral("/config/autostart"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY_THROWS_EXCEPTION(platform::IoError, Quolvex::app()->EnableLaunchAtLogin(true));
+        QFile::remove(blocker.fileName());
+    }
+
+    void moveToApplicationsCheckChangesNothing()
+    {
+        Quolvex *app = Quolvex::app();
+        app->AppPreferences.reset();
+        app->CheckIfShouldMoveToApplications();
+        QVERIFY(app->AppPreferences && app->AppPreferences->isEmpty());
+        app->AppPreferences = QVariantMap{{"UserDeclinedMoveToApplications", true}};
+        app->CheckIfShouldMoveToApplications();
+        QCOMPARE(*app->AppPreferences, (QVariantMap{{"UserDeclinedMoveToApplications", true}}));
+        QVERIFY(!QFile::exists(m_home.path() + QStringLiteral("/data/Quolvex/QuolvexPreferences.json")));
+    }
+
+    void secondLaunchHandsOverTheReopen()
+    {
+        const QString name = m_home.path() + QStringLiteral("/instance.sock");
+        platform::SingleInstance running(name);
+
+        // Nobody runs yet: the hand-over fails at once.
+        QVERIFY(!platform::SingleInstance(name).sendReopen(200));
+
+        QVERIFY(running.listen());
+        QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
+        // The second launch blocks on the socket; the running one answers from
+        // its event loop.
+        bool handedOver = false;
+        QThread *launch = QThread::create([&] { handedOver = platform::SingleInstance(name).sendReopen(3000); });
+        launch->start();
+        QTRY_VERIFY_WITH_TIMEOUT(launch->isFinished(), 5000);
+        delete launch;
+        QVERIFY(handedOver);
+        QCOMPARE(reopened.size(), 1);
+    }
+
+    void staleSocketIsTakenOver()
+    {
+        const QString name = m_home.path() + QStringLiteral("/stale.sock");
+        QFile stale(name);
+        QVERIFY(stale.open(QIODevice::WriteOnly)); // left behind, nobody listens
+        stale.close();
+        platform::SingleInstance running(name);
+        QVERIFY(running.listen());
+        QVERIFY(!platform::SingleInstance(m_home.path() + QStringLiteral("/other.sock")).sendReopen(200));
+    }
+};
+
+QUOLVEX_TEST_MAIN(TestSystem)
+#include "tst_system.moc"
