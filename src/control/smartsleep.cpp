@@ -77,7 +77,7 @@ void MainWindow::UpdateSmartSleep()
 
         const auto state = AppStateList.constFind(name);
         const bool tracked = state != AppStateList.constEnd() && state.value() == control::kActive
-                             && (frontmost.isEmpty() || name != frontmost);
+                             && name != frontmost;
         if (!tracked) {
             app->SleepTracking.remove(name);
             continue;

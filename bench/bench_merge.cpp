@@ -1,0 +1,43 @@
+// The threaded refresh's merge of a 100-application list into the main list's
+// rows (tables, labels, selection, footer), over an in-memory desktop session.
+// Target: under 5 ms.
+#include "benchutil.h"
+
+#include "app/quolvex.h"
+#include "applist/merge.h"
+#include "framework/debuglog.h"
+#include "mainwindow/mainwindow.h"
+#include "support/platform_fakes.h"
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Quolvex app(argc, argv);
+    testsupport::PlatformFakes fakes;
+    framework::setDebugLogSink([](const QString &) {});
+
+    auto *w = new MainWindow();
+    for (framework::Timer *t : w->findChildren<framework::Timer *>())
+        t->setRunMode(framework::Timer::RunMode::Off);
+
+    QStringList names;
+    for (int i = 0; i < 100; ++i) {
+        const QString n = QStringLiteral("application-%1").arg(i);
+        names << n;
+        w->AppStateList.insert(n, i % 10 == 0 ? QStringLiteral("😴 Paused") : QStringLiteral("Active"));
+        w->AppCPUList.insert(n, QStringLiteral("%1.%2%").arg(i % 40).arg(i % 10));
+    }
+    fakes.desktop.names = names;
+    w->ApplyRefreshedData();
+    w->AppListBox->SetSelectedRowIndex(3);
+
+    std::printf("merge of 100 applications\n");
+    bench::print("rows from the tables (MergeRows)", bench::measure(500, [&] {
+                     applist::MergeRows(names, w->AppStateList, w->AppCPUList, {});
+                 }));
+    const bench::Figures whole = bench::measure(200, [&] { w->ApplyRefreshedData(); });
+    bench::print("whole apply step (ApplyRefreshedData)", whole);
+    std::printf("  target under 5000 us: %s\n", whole.median < 5000 ? "met" : "MISSED");
+    delete w;
+    return whole.median < 5000 ? 0 : 1;
+}
