@@ -1,5 +1,7 @@
 #include "mainwindow/mainmenubar.h"
 
+#include "app/quolvex.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -125,7 +127,10 @@ void MainMenuBar::build()
         m_appMenu->addSeparator();
         m_appMenu->addAction(quit);
         // The application's quit request: its own quit sequence takes over.
-        connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
+        connect(quit, &QAction::triggered, this, [] {
+            if (Quolvex *app = Quolvex::app())
+                app->RequestQuit();
+        });
     }
     addRow(QStringLiteral("FileMenu"), QStringLiteral("infosmenuitem"), QStringLiteral("Show usage details…"),
            QStringLiteral("Cmd+i"));
