@@ -42,6 +42,8 @@ void MainWindow::AutoRefreshTimer_Action()
         return; // a sampling pass is under way
     if (app->IsAnalyzing)
         return;
+    if (IsPauseWalkRunning())
+        return; // a pause or resume walk holds a modal box open; next tick
     RefreshAppList();
 }
 
