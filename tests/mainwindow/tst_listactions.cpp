@@ -242,6 +242,9 @@ private slots:
         QVERIFY(none.actions().isEmpty());
         QVERIFY(!chooseInList("Quit"));
         QVERIFY(!chooseOnIcon("Quit"));
+        ModalRecorder modal;
+        m_w->AppIconCanvas_DoublePressed(0, 0);
+        QCOMPARE(modal.texts(), QStringList{"Please select an application first."});
 
         select({0});
         const QStringList expected{"Show informations…", "Pause / Resume", "-", "Refresh app list", "-",

@@ -270,6 +270,39 @@ private slots:
         QVERIFY(Quolvex::app()->InfoToolbarItem->Enabled());
     }
 
+    void footerGlyphStartsAThreadedRefresh()
+    {
+        MainWindow *w = openWindow({"Editor"});
+        w->ProgressValue = 70;
+        w->IsProgressRefreshManual = false;
+        w->ProgressBarAnimationTimer->setEnabled(false);
+        framework::DebugLogCapture log;
+        QVERIFY(!w->ReloadAction_MouseDown(0, 0));
+        QCOMPARE(w->ProgressValue, 0);
+        QVERIFY(w->IsProgressRefreshManual);
+        QVERIFY(w->ProgressBarAnimationTimer->isActive());
+        QCOMPARE(w->ProgressBarAnimationTimer->period(), 10);
+        QCOMPARE(w->ProgressBarAnimationTimer->runMode(), framework::Timer::RunMode::Multiple);
+        QCOMPARE(w->RefreshThread->ThreadState(), framework::CoopThread::State::Running);
+        QVERIFY(log.contains("⏳ Rafraîchissement manuel lancé"));
+        QCOMPARE(w->NSToolbar1->Count(), 2);
+    }
+
+    void hiddenToolbarControls()
+    {
+        MainWindow *w = openWindow({});
+        w->ToggleToolbar_Pressed();
+        QCOMPARE(w->ToggleToolbar->text(), QString("Show"));
+        w->ToggleToolbar_Pressed();
+        QCOMPARE(w->ToggleToolbar->text(), QString("Hide"));
+        w->ToggleContainer_Pressed(); // no item: nothing happens
+        w->ToggleEnabled_Pressed();
+        const auto menu = w->MakeMenu();
+        QVERIFY(menu->Handle());
+        QCOMPARE(menu->Label(), QString("Save"));
+        QCOMPARE(w->NSToolbar1->Count(), 2);
+    }
+
     void onlyTheDetailsItemOpensDetails()
     {
         ModalRecorder modal;
