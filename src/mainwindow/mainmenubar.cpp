@@ -217,6 +217,15 @@ QMenuBar *MainMenuBar::installOn(QMainWindow *window)
     return bar;
 }
 
+void MainMenuBar::installShortcutsOn(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QAction *a : std::as_const(m_items))
+        if (!a->isSeparator() && !a->menu() && !a->shortcut().isEmpty() && !window->actions().contains(a))
+            window->addAction(a);
+}
+
 QAction *MainMenuBar::item(const QString &name) const
 {
     return m_items.value(name, nullptr);

@@ -28,6 +28,9 @@ public:
 
     // Gives window a menu bar over the shared actions (once per window).
     QMenuBar *installOn(QMainWindow *window);
+    // For a window that shows no bar of its own (a small transient window):
+    // the bar's shortcuts work while it is the active window.
+    void installShortcutsOn(QWidget *window);
 
     // The item of that name, nullptr when the bar has none. Menus are items too.
     QAction *item(const QString &name) const;

@@ -135,6 +135,13 @@ private slots:
         QMainWindow other;
         QMenuBar *otherBar = m.installOn(&other);
         QCOMPARE(otherBar->actions(), bar->actions());
+        QCOMPARE(m.installOn(&other), otherBar);
+
+        // A window without a bar answers the shortcuts all the same.
+        QWidget small;
+        m.installShortcutsOn(&small);
+        QVERIFY(small.actions().contains(m.item("FileQuit")));
+        QVERIFY(!small.actions().contains(m.item("EditClear")));
     }
 
     void commandsGoToTheFrontWindowThenTheApplication()
