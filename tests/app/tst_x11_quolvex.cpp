@@ -16,12 +16,19 @@
 
 namespace {
 
-// Whether a viewable top-level window with that title is on the display.
-bool windowTitled(const QByteArray &title)
+// Windows of other programs come and go while the tree is walked.
+int ignoreXErrors(Display *, XErrorEvent *)
 {
-    Display *dpy = XOpenDisplay(nullptr);
+    return 0;
+}
+
+// Whether a viewable top-level window with that title is on the display.
+bool windowTitled(const QByteArray &display, const QByteArray &title)
+{
+    Display *dpy = XOpenDisplay(display.constData());
     if (!dpy)
         return false;
+    XSetErrorHandler(ignoreXErrors);
     bool found = false;
     Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
     unsigned int count = 0;
@@ -50,6 +57,8 @@ class TestX11Quolvex : public QObject {
 
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
+    QProcess m_xserver;
+    QByteArray m_display;
     QString binary() const { return qEnvironmentVariable("QUOLVEX_BINARY_DIR") + QStringLiteral("/bin/Quolvex"); }
 
 private slots:
@@ -68,6 +77,30 @@ private slots:
         m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath("runtime"));
         m_env.insert(QStringLiteral("QUOLVEX_WEB_BASE"), QStringLiteral("http://127.0.0.1:9"));
+
+        // A display of its own, so the program's windows stay out of the way of
+        // other tests on the shared one.
+        m_display = qgetenv("DISPLAY");
+        m_xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (m_xserver.waitForStarted(3000)) {
+            QByteArray number;
+            QElapsedTimer wait;
+            wait.start();
+            while (!number.contains('\n') && wait.elapsed() < 5000 && m_xserver.waitForReadyRead(500))
+                number += m_xserver.readAllStandardOutput();
+            if (number.trimmed().toInt() > 0 || number.trimmed() == "0")
+                m_display = ":" + number.trimmed();
+        }
+        m_env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+    }
+    void cleanupTestCase()
+    {
+        if (m_xserver.state() != QProcess::NotRunning) {
+            m_xserver.terminate();
+            m_xserver.waitForFinished(3000);
+        }
     }
 
     void startsReopensAndQuitsWithoutLeavingAnythingStopped()
@@ -86,7 +119,8 @@ private slots:
         QByteArray trace;
         auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
 
-        QTRY_VERIFY_WITH_TIMEOUT(windowTitled("Quolvex"), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"),
+                                  (readTrace(), QByteArray("display " + m_display + ": " + trace).constData()), 10000);
         QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 10000);
         QVERIFY(trace.contains("✅ Test log depuis App.Open\n"));
         QVERIFY(trace.contains("🕒 Délai pause arrière-plan : 0 ms\n"));
@@ -101,7 +135,7 @@ private slots:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(quolvex.state(), QProcess::Running);
-        QVERIFY(windowTitled("Quolvex"));
+        QVERIFY(windowTitled(m_display, "Quolvex"));
 
         // The process is still stopped: nothing resumes it before the quit.
         QCOMPARE(testsupport::ChildProcesses::stateOf(frozen), 'T');
