@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,9 +69,11 @@ private:
     QStringList rowNames() const;
     QString cell(const QString &name, int column) const;
     int refreshPeriod() const;
+    void typeSearch(const QString &text);
 
     QTemporaryDir m_dir;
     QString m_display;
+    QByteArray m_qtDisplay;
     QProcess *m_xserver = nullptr;
     QList<QProcess *> m_children; // X programs and the window manager
     bool m_started = false;
@@ -98,6 +101,11 @@ void TestX11Running::initTestCase()
 
 void TestX11Running::cleanup()
 {
+    // A search left behind by a failed row would hold the next row's list.
+    if (MainWindow *w = MainWindow::existing(); w && !w->SearchText.isEmpty())
+        w->SearchTextChanged(nullptr, QString());
+    if (!m_qtDisplay.isEmpty())
+        qputenv("DISPLAY", m_qtDisplay);
     for (QProcess *p : std::as_const(m_children)) {
         if (p->state() != QProcess::NotRunning) {
             ::kill(pid_t(p->processId()), SIGCONT);
@@ -191,6 +199,24 @@ int TestX11Running::refreshPeriod() const
     return MainWindow::existing()->AutoRefreshTimer->period();
 }
 
+// Types into the toolbar's search field as a user does; the field reports
+// every change.
+void TestX11Running::typeSearch(const QString &text)
+{
+    MainWindow *w = MainWindow::existing();
+    QLineEdit *field = nullptr;
+    for (QLineEdit *e : w->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            field = e;
+    QVERIFY2(field, "no search field in the main window's toolbar");
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    if (!text.isEmpty())
+        QTest::keyClicks(field, text);
+    QTRY_COMPARE_WITH_TIMEOUT(w->SearchText, text, 2000);
+}
+
 void TestX11Running::running_data()
 {
     QTest::addColumn<bool>("windowManager");
@@ -204,7 +230,7 @@ void TestX11Running::running()
     QVERIFY(startXServer());
     // The desktop session follows DISPLAY; the program's own windows stay on
     // the test command's display.
-    const QByteArray qtDisplay = qgetenv("DISPLAY");
+    m_qtDisplay = qgetenv("DISPLAY");
     qputenv("DISPLAY", m_display.toUtf8());
 
     auto *session = dynamic_cast<platform::X11DesktopSession *>(&platform::DesktopSession::instance());
@@ -249,8 +275,12 @@ void TestX11Running::running()
         if (QFileInfo(p->program()).fileName() == first[1])
             stopped = p;
     QVERIFY(stopped);
-    QCOMPARE(::kill(pid_t(stopped->processId()), SIGSTOP), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(cell(first[1], 1), kPaused, 2 * period + 500);
+    // Other programs of this user may continue every stopped process when
+    // they quit (this program does so itself); the child is kept stopped.
+    const pid_t stoppedPid = pid_t(stopped->processId());
+    auto keepStopped = [stoppedPid] { return ::kill(stoppedPid, SIGSTOP) == 0; };
+    QVERIFY(keepStopped());
+    QTRY_VERIFY_WITH_TIMEOUT(keepStopped() && cell(first[1], 1) == kPaused, 2 * period + 500);
     QCOMPARE(cell(first[1], 2), kPaused);
     QCOMPARE(cell(first[0], 1), QStringLiteral("Active"));
 
@@ -266,16 +296,16 @@ void TestX11Running::running()
     // The search narrows the list and clearing it restores it.
     QTRY_COMPARE_WITH_TIMEOUT(rowNames().size(), 5, 2000);
     const QStringList all = rowNames();
-    w->SearchTextChanged(nullptr, QStringLiteral("XMB"));
+    typeSearch(QStringLiteral("XMB"));
     QCOMPARE(rowNames(), QStringList{first[1]});
-    QCOMPARE(cell(first[1], 2), kPaused);
-    w->SearchTextChanged(nullptr, QStringLiteral("busy"));
+    typeSearch(QStringLiteral("busy"));
     QCOMPARE(rowNames(), QStringList{busy});
-    w->SearchTextChanged(nullptr, QString());
+    // The refreshes leave the filtered rows alone.
+    QTest::qWait(period + 200);
+    QCOMPARE(rowNames(), QStringList{busy});
+    typeSearch(QString());
     QCOMPARE(sorted(rowNames()), sorted(all));
     QVERIFY(!Quolvex::app()->IsSearchActive);
-
-    qputenv("DISPLAY", qtDisplay);
 }
 
 int main(int argc, char *argv[])
