@@ -18,7 +18,7 @@ void Quolvex::Event_Activated()
         return;
     }
     // A question only: a main window the user closed is left closed, none is made.
-    MainWindow *w = appwindows::openWindow<MainWindow>();
+    MainWindow *w = MainWindow::existing();
     if (!w)
         return;
     if (!w->isVisible() && !UserClosedMainWindow)

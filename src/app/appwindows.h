@@ -8,15 +8,6 @@
 
 namespace appwindows {
 
-// The window when one is open: created and not yet closed. A window closed from
-// code stays in memory until the event loop deletes it; it no longer counts.
-template <class T>
-T *openWindow()
-{
-    T *w = T::existing();
-    return w && w->testAttribute(Qt::WA_DeleteOnClose) ? w : nullptr;
-}
-
 // An open top-level window of that class (for windows this area does not
 // include), nullptr when none.
 QWidget *openWindowOfClass(const char *className);

@@ -18,7 +18,7 @@ void switchOff(framework::Timer *t)
 void Start()
 {
     IsMonitoringPaused = false;
-    if (MainWindow *w = appwindows::openWindow<MainWindow>()) {
+    if (MainWindow *w = MainWindow::existing()) {
         if (w->AutoRefreshTimer)
             w->AutoRefreshTimer->setEnabled(true);
         if (w->RefreshThread)
@@ -57,7 +57,7 @@ void Resume()
     if (!IsMonitoringPaused)
         return;
     IsMonitoringPaused = false;
-    MainWindow *w = appwindows::openWindow<MainWindow>();
+    MainWindow *w = MainWindow::existing();
     if (w && w->AutoRefreshTimer)
         w->AutoRefreshTimer->setEnabled(true);
     if (Quolvex *app = Quolvex::app())
@@ -73,7 +73,7 @@ void CloseAll()
     if (QWidget *infos = appwindows::openWindowOfClass("InfosWin"))
         infos->close();
     // The program is ending: the main window's close refusals do not apply.
-    if (MainWindow *w = appwindows::openWindow<MainWindow>()) {
+    if (MainWindow *w = MainWindow::existing()) {
         w->ForceClose = true;
         appwindows::closeForQuit(w);
     }

@@ -63,8 +63,8 @@ void Quolvex::RunQuitSteps()
         return;
     m_quitStepsDone = true;
     runResumeStep();
-    appwindows::closeForQuit(appwindows::openWindow<ProgressWindow>());
-    if (MainWindow *w = appwindows::openWindow<MainWindow>()) {
+    appwindows::closeForQuit(ProgressWindow::existing());
+    if (MainWindow *w = MainWindow::existing()) {
         w->ForceClose = true;
         appwindows::closeForQuit(w);
     }
@@ -128,13 +128,13 @@ void Quolvex::FinishQuit(framework::Timer *)
 void Quolvex::CleanUpAndQuit()
 {
     IsQuitting = true;
-    if (ProgressWindow *pw = appwindows::openWindow<ProgressWindow>(); pw && pw->progressTimer)
+    if (ProgressWindow *pw = ProgressWindow::existing(); pw && pw->progressTimer)
         pw->progressTimer->setRunMode(framework::Timer::RunMode::Off);
-    if (MainWindow *w = appwindows::openWindow<MainWindow>()) {
+    if (MainWindow *w = MainWindow::existing()) {
         w->ForceClose = true;
         appwindows::closeForQuit(w);
     }
-    appwindows::closeForQuit(appwindows::openWindow<ProgressWindow>());
+    appwindows::closeForQuit(ProgressWindow::existing());
     // The gate lets a request through only once the stopped processes are
     // continued; the final quit does that itself.
     m_quitStepsDone = true;

@@ -15,7 +15,7 @@ class SingleWindow {
 public:
     static T *instance()
     {
-        if (!s_window) {
+        if (!existing()) {
             T *w = new T();
             w->setAttribute(Qt::WA_DeleteOnClose);
             s_window = w;
@@ -23,7 +23,13 @@ public:
         }
         return s_window.data();
     }
-    static T *existing() { return s_window.data(); }
+    // A closed window waits for its deferred delete; Qt clears WA_DeleteOnClose
+    // as it closes, so such a window no longer counts as open.
+    static T *existing()
+    {
+        T *w = s_window.data();
+        return w && w->testAttribute(Qt::WA_DeleteOnClose) ? w : nullptr;
+    }
 
 private:
     static inline QPointer<T> s_window;

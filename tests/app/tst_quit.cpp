@@ -73,7 +73,7 @@ private slots:
         app()->RequestQuit(0);
         QVERIFY(app()->IsQuitting);
         QVERIFY(m_exits.isEmpty());
-        ProgressWindow *pw = appwindows::openWindow<ProgressWindow>();
+        ProgressWindow *pw = ProgressWindow::existing();
         QVERIFY(pw);
         QVERIFY(pw->isVisible());
         QCOMPARE(pw->windowTitle(), QStringLiteral("Reset"));
@@ -96,7 +96,7 @@ private slots:
         QCOMPARE(continueCalls(), 1);
         QCOMPARE(table().stateOfName(QStringLiteral("Editor")), 'S');
         QCOMPARE(m_exits, QList<int>{0});
-        QVERIFY(!appwindows::openWindow<ProgressWindow>());
+        QVERIFY(!ProgressWindow::existing());
         QCOMPARE(log.lines().count(QStringLiteral("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées")), 1);
 
         // The quit window's own timer was switched off by its closing.
@@ -110,7 +110,7 @@ private slots:
     void quitWindowTimerRunsTheSameStepsOnce()
     {
         QVERIFY(app()->Event_CancelClosing());
-        ProgressWindow *pw = appwindows::openWindow<ProgressWindow>();
+        ProgressWindow *pw = ProgressWindow::existing();
         QVERIFY(pw);
         pw->progressTimer->fireNow();
         QCOMPARE(continueCalls(), 1);
@@ -154,7 +154,7 @@ private slots:
 
         app()->RequestQuit(0);
         framework::VirtualClock::advance(300);
-        QVERIFY(!appwindows::openWindow<MainWindow>());
+        QVERIFY(!MainWindow::existing());
         QVERIFY(!w->isVisible());
         QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(app()->SleepTracking.isEmpty());

@@ -43,7 +43,7 @@ private slots:
         bool fromQuitWindow = false;
         app->ResumeStoppedProcesses = [&] {
             ++resumed;
-            fromQuitWindow = appwindows::openWindow<ProgressWindow>() != nullptr;
+            fromQuitWindow = ProgressWindow::existing() != nullptr;
             return 0;
         };
 
