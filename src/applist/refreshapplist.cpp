@@ -100,10 +100,10 @@ void MainWindow::RefreshAppList()
         framework::DebugLog(QStringLiteral("❌ Erreur AppleScript : code 1"));
         return;
     }
-    if (queried->isEmpty()) {
+    // A desktop without any application is an answer too: the rows of the
+    // applications that quit must go.
+    if (queried->isEmpty())
         framework::DebugLog(QStringLiteral("⚠️ AppleScript a retourné Nil"));
-        return;
-    }
     const QStringList names = *queried;
 
     app->appsToCheck = names;

@@ -32,8 +32,8 @@ private slots:
     void cleanup();
     void guardsChangeNothing_data();
     void guardsChangeNothing();
-    void failedQueryKeepsEverything_data();
     void failedQueryKeepsEverything();
+    void emptyDesktopEmptiesTheList();
     void rebuildKeepsSelectionAndScroll();
     void selectionOfQuitAppsIsDropped();
     void emptyListGetsNoSelection();
@@ -219,18 +219,8 @@ void TestCollect::guardsChangeNothing()
     w->IsAppMonitoringPaused = false;
 }
 
-void TestCollect::failedQueryKeepsEverything_data()
-{
-    QTest::addColumn<bool>("fails");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("query fails") << true << "❌ Erreur AppleScript : code 1";
-    QTest::newRow("no application") << false << "⚠️ AppleScript a retourné Nil";
-}
-
 void TestCollect::failedQueryKeepsEverything()
 {
-    QFETCH(bool, fails);
-    QFETCH(QString, line);
     MainWindow *w = window();
     Quolvex *app = Quolvex::app();
     w->AppListBox->AddRow({"Old", "Active", "⚪ Idle"});
@@ -238,21 +228,36 @@ void TestCollect::failedQueryKeepsEverything()
     w->AppStateList.insert(QStringLiteral("Old"), QStringLiteral("Active"));
     app->appsToCheck = {QStringLiteral("Old")};
     app->currentAppIndexWin = 1;
-    if (fails)
-        m_fakes->desktop.names = std::nullopt;
-    else
-        m_fakes->desktop.names = QStringList();
+    m_fakes->desktop.names = std::nullopt;
 
     framework::DebugLogCapture log;
     w->RefreshAppList();
 
-    QCOMPARE(log.lines(), (QStringList{QStringLiteral("♻️ RefreshAppList"), line}));
+    QCOMPARE(log.lines(), (QStringList{QStringLiteral("♻️ RefreshAppList"), QStringLiteral("❌ Erreur AppleScript : code 1")}));
     QCOMPARE(w->AppListBox->RowCount(), 1);
     QCOMPARE(w->AppListBox->SelectedRowIndex(), 0);
     QVERIFY(w->AppStateList.contains(QStringLiteral("Old")));
     QCOMPARE(app->currentAppIndexWin, 1);
     QVERIFY(!w->cpuAnalysisTimer->enabled());
     QVERIFY(m_modal->boxes.isEmpty());
+}
+
+void TestCollect::emptyDesktopEmptiesTheList()
+{
+    MainWindow *w = window();
+    m_fakes->desktop.names = QStringList{"A"};
+    w->RefreshAppList();
+    w->cpuAnalysisTimer->setEnabled(false);
+    QCOMPARE(w->AppListBox->RowCount(), 1);
+    w->AppStateList.insert(QStringLiteral("A"), QStringLiteral("Active"));
+
+    m_fakes->desktop.names = QStringList();
+    framework::DebugLogCapture log;
+    w->RefreshAppList();
+    QVERIFY(log.lines().contains(QStringLiteral("⚠️ AppleScript a retourné Nil")));
+    QCOMPARE(w->AppListBox->RowCount(), 0);
+    QVERIFY(w->AppStateList.isEmpty());
+    QCOMPARE(Quolvex::app()->appsToCheck, QStringList());
 }
 
 void TestCollect::rebuildKeepsSelectionAndScroll()
