@@ -3,6 +3,7 @@
 // and on SIGTERM continues a process this test stopped, then exits with code 0
 // within two seconds.
 
+#include "support/confined.h"
 #include "support/platform_children.h"
 
 #include <QDir>
@@ -13,10 +14,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <csignal>
-#include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <vector>
 
 namespace {
 
@@ -158,39 +155,10 @@ private slots:
     }
 };
 
-namespace {
-int runAndWait(char *const argv[])
-{
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ) != 0)
-        return -1;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-} // namespace
-
-// At quit the program continues every stopped process of the user. The test
-// runs in user and PID namespaces of its own, where the only processes it can
-// see are the ones it started.
 int main(int argc, char *argv[])
 {
-    if (!qEnvironmentVariableIsSet("QUOLVEX_CONFINED")) {
-        char *probe[] = {const_cast<char *>("unshare"), const_cast<char *>("-Urpf"),
-                         const_cast<char *>("--mount-proc"), const_cast<char *>("true"), nullptr};
-        if (runAndWait(probe) != 0) {
-            std::printf("SKIP: no user and PID namespaces here\n");
-            return 0;
-        }
-        setenv("QUOLVEX_CONFINED", "1", 1);
-        std::vector<char *> args{const_cast<char *>("unshare"), const_cast<char *>("-Urpf"),
-                                 const_cast<char *>("--mount-proc")};
-        for (int i = 0; i < argc; ++i)
-            args.push_back(argv[i]);
-        args.push_back(nullptr);
-        return runAndWait(args.data());
-    }
+    if (auto code = testsupport::runConfined(argc, argv))
+        return *code;
     QCoreApplication app(argc, argv);
     TestX11Quolvex tc;
     QTEST_SET_MAIN_SOURCE_PATH

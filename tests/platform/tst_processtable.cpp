@@ -1,5 +1,6 @@
 // The /proc process table against real children of this test.
 
+#include "support/confined.h"
 #include "platform/processtable_linux.h"
 #include "support/platform_children.h"
 
@@ -120,7 +121,9 @@ void TestProcessTable::fullNameBehindCommCut()
     QCOMPARE(LinuxProcessTable::fullNameOf(b), longName);
 
     bool listed = false;
-    for (const auto &p : table.processes().value())
+    const auto listing = table.processes();
+    QVERIFY(listing);
+    for (const auto &p : *listing)
         if (p.pid == b)
             listed = p.name == longName && p.state == 'S';
     QVERIFY(listed);
@@ -210,7 +213,9 @@ void TestProcessTable::cpuRecentVersusLifetime()
 
     // The whole-table reader measures the same way.
     bool seen = false;
-    for (const auto &u : recent.processUsage().value())
+    const auto usage = recent.processUsage();
+    QVERIFY(usage);
+    for (const auto &u : *usage)
         if (u.pid == b)
             seen = u.name == busy && u.cpuPercent >= 0;
     QVERIFY(seen);
@@ -259,12 +264,18 @@ void TestProcessTable::signalPidChecks()
 
 void TestProcessTable::neverListsItself()
 {
+    ChildProcesses children;
+    const pid_t child = children.startSleeper(QStringLiteral("qself ") + ChildProcesses::unique());
+    QVERIFY(child);
     LinuxProcessTable table;
     const auto all = table.processes();
     QVERIFY(all);
-    QVERIFY(!all->isEmpty());
-    for (const auto &p : *all)
+    bool childListed = false;
+    for (const auto &p : *all) {
         QVERIFY(p.pid != getpid());
+        childListed = childListed || p.pid == child;
+    }
+    QVERIFY(childListed);
     const QString self = LinuxProcessTable::fullNameOf(getpid());
     QVERIFY(!self.isEmpty());
     QVERIFY(!table.pidsOf(self).value().contains(getpid()));
@@ -286,5 +297,14 @@ void TestProcessTable::endedProcessIsGone()
     QCOMPARE(table.signalAll(name, SIGCONT), 0);
 }
 
-QTEST_GUILESS_MAIN(TestProcessTable)
+// continueAllStopped() reaches every stopped process of the user.
+int main(int argc, char *argv[])
+{
+    if (auto code = testsupport::runConfined(argc, argv))
+        return *code;
+    QCoreApplication app(argc, argv);
+    TestProcessTable tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_processtable.moc"

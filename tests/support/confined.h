@@ -1,0 +1,15 @@
+#pragma once
+// Tests whose code continues every stopped process of the user run in user and
+// PID namespaces of their own, where the only processes they can see are the
+// ones they started.
+
+#include <optional>
+
+namespace testsupport {
+
+// Call first in main(). Outside the namespaces it runs this test again inside
+// them and returns that run's exit code (0 with a SKIP line where namespaces
+// are not available); inside it returns nullopt and the test goes on.
+std::optional<int> runConfined(int argc, char *argv[]);
+
+} // namespace testsupport
