@@ -58,7 +58,6 @@ class TestX11Quolvex : public QObject {
 
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
-    QProcess m_xserver;
     QByteArray m_display;
     QString binary() const { return qEnvironmentVariable("QUOLVEX_BINARY_DIR") + QStringLiteral("/bin/Quolvex"); }
 
@@ -79,29 +78,11 @@ private slots:
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath("runtime"));
         m_env.insert(QStringLiteral("QUOLVEX_WEB_BASE"), QStringLiteral("http://127.0.0.1:9"));
 
-        // A display of its own, so the program's windows stay out of the way of
-        // other tests on the shared one.
+        // The shared display: an X server started inside the PID namespace
+        // would take live servers outside it for stale ones and steal their
+        // display. The display tests run one at a time.
         m_display = qgetenv("DISPLAY");
-        m_xserver.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
-        if (m_xserver.waitForStarted(3000)) {
-            QByteArray number;
-            QElapsedTimer wait;
-            wait.start();
-            while (!number.contains('\n') && wait.elapsed() < 5000 && m_xserver.waitForReadyRead(500))
-                number += m_xserver.readAllStandardOutput();
-            if (number.trimmed().toInt() > 0 || number.trimmed() == "0")
-                m_display = ":" + number.trimmed();
-        }
         m_env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
-    }
-    void cleanupTestCase()
-    {
-        if (m_xserver.state() != QProcess::NotRunning) {
-            m_xserver.terminate();
-            m_xserver.waitForFinished(3000);
-        }
     }
 
     void startsReopensAndQuitsWithoutLeavingAnythingStopped()

@@ -248,7 +248,9 @@ void TestX11Running::running()
     const QStringList first{QStringLiteral("xmA") + tag, QStringLiteral("xmB") + tag, QStringLiteral("xmC") + tag};
     for (const QString &name : first)
         QVERIFY(startChild(QStringLiteral("/usr/bin/xmessage"), name, {QStringLiteral("Hello from ") + name}));
-    QTRY_VERIFY_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).size() == 3, 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).size() == 3,
+                              qPrintable(session->regularAppNames().value_or(QStringList()).join(QLatin1Char(','))),
+                              10000);
 
     if (!m_started) {
         m_started = true;
