@@ -21,6 +21,9 @@ Quolvex::Quolvex(int &argc, char **argv) : QApplication(argc, argv)
     setApplicationName(QStringLiteral("Quolvex"));
     setApplicationVersion(QStringLiteral("1.1.3"));
     setApplicationDisplayName(QStringLiteral("Quolvex"));
+    // Closing the main window does not end the program: a second launch brings
+    // it back, and only a quit request ends the run.
+    setQuitOnLastWindowClosed(false);
 
     ResumeStoppedProcesses = [] { return platform::ProcessTable::instance().continueAllStopped(); };
     ExitProcess = [](int code) {

@@ -1,5 +1,5 @@
-// Every road to quitting (Qt's quit, a posted quit event, the last window
-// closed, SIGTERM, SIGINT, SIGHUP) runs the one sequence inside the real event
+// Every road to quitting (Qt's quit, a posted quit event, SIGTERM, SIGINT,
+// SIGHUP) runs the one sequence inside the real event
 // loop: the stopped processes are continued from the quit window, then the
 // loop ends with code 0.
 
@@ -31,7 +31,7 @@ private slots:
     void everyRoadRunsTheSequence_data()
     {
         QTest::addColumn<QString>("road");
-        for (const char *r : {"quit", "quit event", "last window", "SIGTERM", "SIGINT", "SIGHUP"})
+        for (const char *r : {"quit", "quit event", "SIGTERM", "SIGINT", "SIGHUP"})
             QTest::newRow(r) << QString::fromLatin1(r);
     }
     void everyRoadRunsTheSequence()
@@ -54,8 +54,6 @@ private slots:
                 QCoreApplication::quit();
             else if (road == QLatin1String("quit event"))
                 QCoreApplication::postEvent(app, new QEvent(QEvent::Quit));
-            else if (road == QLatin1String("last window"))
-                window.close();
             else if (road == QLatin1String("SIGTERM"))
                 ::raise(SIGTERM);
             else if (road == QLatin1String("SIGINT"))
