@@ -73,6 +73,10 @@ void Quolvex::StartCPUAnalysis(const QStringList &apps)
 
 void MainWindow::cpuAnalysisTimer_Action()
 {
+    // A pause or resume walk holds a message box open: its nested loop must
+    // not sample the very applications being stopped; the next tick does.
+    if (IsPauseWalkRunning())
+        return;
     Quolvex *app = Quolvex::app();
     const monitor::StepOutcome outcome =
         monitor::SampleStep(app->appsToCheck, app->currentAppIndexWin, app->IsAppMonitoringPaused,
