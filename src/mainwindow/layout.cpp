@@ -1,6 +1,7 @@
 // The main window's frame and its controls with their design values. Positions
 // are in the content area's coordinates at the design size of 350 x 341.
 
+#include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QHeaderView>
@@ -152,7 +153,7 @@ void MainWindow::_CreateControls0()
     m_footerLocks = new framework::LockLayout(LblTotalCPU, QSize(350, 32));
 
     // 4. Refresh glyph, inside the footer (its rectangle 318,314 in window terms).
-    ReloadAction = makeLabel("ReloadAction", LblTotalCPU, QColor(0x45, 0x45, 0x45));
+    ReloadAction = makeLabel("ReloadAction", LblTotalCPU, listactions::glyphColour(true, palette()));
     ReloadAction->setText(QStringLiteral("↻"));
     ReloadAction->setToolTip(QStringLiteral("Refresh apps list (⌘R)"));
     ReloadAction->setAlignment(Qt::AlignCenter);
@@ -291,7 +292,11 @@ void MainWindow::_CreateControls1()
     });
     AppIconCanvas->installEventFilter(this);
 
-    AppVersionLabel = makeLabel("AppVersionLabel", content, Qt::black);
+    // Black is the design's colour for a light window; a dark one takes its
+    // own text colour so the name stays readable.
+    AppVersionLabel = makeLabel("AppVersionLabel", content,
+                                listactions::isDark(palette()) ? palette().color(QPalette::WindowText)
+                                                               : QColor(Qt::black));
     AppVersionLabel->setText(QStringLiteral("App name"));
     setPixelFont(AppVersionLabel, 12);
     m_locks->add(AppVersionLabel, QRect(63, 18, 150, 20), kLeftTopRight);

@@ -1,6 +1,7 @@
 #include "mainwindow/loadingwindow.h"
 
 #include "app/quolvex.h"
+#include "mainwindow/mainmenubar.h"
 #include "mainwindow/mainwindow.h"
 
 #include <QCloseEvent>
@@ -25,8 +26,10 @@ LoadAppLaunch::LoadAppLaunch()
 
     infoTxt = new QLabel(this);
     infoTxt->setObjectName(QStringLiteral("infoTxt"));
+    // Black on a light window; a dark one keeps its own, readable text colour.
     QPalette pal = infoTxt->palette();
-    pal.setColor(QPalette::WindowText, Qt::black);
+    if (pal.color(QPalette::Window).lightness() >= 128)
+        pal.setColor(QPalette::WindowText, Qt::black);
     infoTxt->setPalette(pal);
     infoTxt->setTextFormat(Qt::PlainText);
     infoTxt->setText(QStringLiteral("🔍 Scanning for active apps…"));
@@ -35,6 +38,9 @@ LoadAppLaunch::LoadAppLaunch()
 
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+
+    // The window shows no menu bar of its own, but its keys reach the same commands.
+    MainMenuBar::instance().installShortcutsOn(this);
 }
 
 void LoadAppLaunch::Event_Opening()
