@@ -20,7 +20,8 @@ Quolvex::Quolvex(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quolvex"));
     setApplicationVersion(QStringLiteral("1.1.3"));
-    setApplicationDisplayName(QStringLiteral("Quolvex"));
+    // No display name: the window system would add it to every window's title
+    // ("Apps Loading — Quolvex"), and each window carries its own exact title.
     // Closing the main window does not end the program: a second launch brings
     // it back, and only a quit request ends the run.
     setQuitOnLastWindowClosed(false);
