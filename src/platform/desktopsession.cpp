@@ -380,7 +380,9 @@ std::optional<QStringList> X11DesktopSession::regularAppNames()
             continue;
         seen.insert(c.pid);
         const QString name = LinuxProcessTable::fullNameOf(c.pid);
-        if (!name.isEmpty())
+        // An application is its name: every process of it is paused and
+        // resumed together, so two instances make one row.
+        if (!name.isEmpty() && !names.contains(name))
             names << name;
     }
     return names;

@@ -18,10 +18,9 @@ public:
     static DesktopSession &instance();
     static void setInstance(DesktopSession *session); // nullptr restores the real one
 
-    // Names of the regular applications in window-stacking/client-list order,
-    // one per process owning a window (duplicates possible when an application
-    // has several processes with windows). nullopt: no display, or the query
-    // failed.
+    // Names of the regular applications in client-list order, each name once
+    // however many of its processes own windows. nullopt: no display, or the
+    // query failed.
     virtual std::optional<QStringList> regularAppNames() = 0;
 
     // Name of the application owning the active window, "" when none/unknown.

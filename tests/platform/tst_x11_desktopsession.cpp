@@ -109,6 +109,11 @@ void TestX11DesktopSession::withoutWindowManager()
     const QString late = QStringLiteral("qxlate") + u;
     QVERIFY(startApp(children, late));
     QVERIFY(waitUntil([&] { return listed(late) == 1; }));
+    // A second instance of an application adds no second entry.
+    const pid_t twin = startApp(children, late);
+    QVERIFY(twin);
+    QVERIFY(waitUntil([&] { return session.clientWindowsOf(twin).size() == 1; }));
+    QCOMPARE(listed(late), 1);
     ::kill(pids[0], SIGSTOP);
     QVERIFY(ChildProcesses::waitForState(pids[0], 'T'));
     QCOMPARE(listed(names[0]), 1);
