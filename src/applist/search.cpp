@@ -9,6 +9,8 @@
 #include "monitor/footer.h"
 #include "platform/desktopsession.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSet>
 
 namespace applist {
@@ -53,6 +55,16 @@ QList<QStringList> SearchRows(const QStringList &candidates, const QStringList &
         rows.append({name, state, MainWindow::GetCPUDisplay(source)});
     }
     return rows;
+}
+
+void FocusListUnlessTyping(QWidget *list)
+{
+    if (!list)
+        return;
+    const QWidget *focus = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit *>(focus) && focus->window() == list->window())
+        return;
+    list->setFocus();
 }
 
 } // namespace applist
@@ -121,7 +133,7 @@ void MainWindow::SearchTextChanged(QObject *, const QString &text)
     const QString footer = monitor::SearchFooterSummary(monitor::ReadRows(AppListBox), AppCPUList);
 
     if (found >= 0) {
-        AppListBox->setFocus();
+        applist::FocusListUnlessTyping(AppListBox);
         // The delayed reselection goes back to the row found here.
         previousSelectedRow = found;
         if (DelayedRefreshSelectedApp) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace applist {
 
 // The names the search looks through: the last desktop query's names (the
@@ -20,5 +22,10 @@ QStringList SearchCandidates(const QStringList &snapshot, const QStringList &cur
 QList<QStringList> SearchRows(const QStringList &candidates, const QStringList &excluded,
                               const QHash<QString, QString> &states, const QHash<QString, QString> &cpus,
                               const QString &text);
+
+// Gives the list the keyboard focus, unless the user is typing in a text
+// field of the list's window (the search field): the next keystroke would
+// land in the list.
+void FocusListUnlessTyping(QWidget *list);
 
 } // namespace applist

@@ -1,6 +1,7 @@
 // After a press on the window's background, the selection is restored 250 ms
 // later and the list gets the focus.
 
+#include "applist/search.h"
 #include "mainwindow/mainwindow.h"
 
 using framework::Timer;
@@ -34,7 +35,7 @@ void MainWindow::DelayedRefreshSelectedApp_Action()
         target = 0;
     if (target >= 0)
         AppListBox->SetSelectedRowIndex(target);
-    AppListBox->setFocus();
+    applist::FocusListUnlessTyping(AppListBox);
     // One run per arming: the timer is Single, so enabling it again does not
     // fire it again.
     DelayedRefreshSelectedApp->setEnabled(true);
