@@ -7,23 +7,47 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QScreen>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
+
+// The design sizes are points of a 72-dpi screen, that is pixels here, as in
+// the main window. Where the desktop's font is wider than the design's, the
+// size steps down until every line fits, rather than cut the text at both ends.
+void fitText(QLabel *label, int designPx)
+{
+    QFont f = label->font();
+    f.setPixelSize(designPx);
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    for (int px = designPx; px > 8; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics metrics(f);
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        if (widest <= label->width())
+            break;
+    }
+    label->setFont(f);
+}
 
 QLabel *makeLabel(QWidget *parent, const QRect &geometry, int pointSize, bool bold, const QString &text)
 {
     auto *label = new QLabel(parent);
     label->setGeometry(geometry);
     QFont f = label->font();
-    f.setPointSize(pointSize);
     f.setBold(bold);
     label->setFont(f);
+    label->setProperty("designPx", pointSize);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(false);
     label->setText(text);
+    fitText(label, pointSize);
     // The labels follow the window's text colour (fixed black would vanish on
     // a dark window).
     label->setForegroundRole(QPalette::WindowText);
@@ -79,6 +103,7 @@ QString ForceQuitWindow::TitleFor(const QString &name)
 void ForceQuitWindow::Prepare(const QString &name)
 {
     TitleLabel->setText(TitleFor(name));
+    fitText(TitleLabel, TitleLabel->property("designPx").toInt());
     SelectedAppName = name;
 }
 

@@ -1,5 +1,7 @@
 // Text the design colours for a light window stays readable on a dark one,
-// and the loading window answers the menu bar's keys.
+// the force-quit window's text is never cut, and the loading window answers
+// the menu bar's keys.
+#include "mainwindow/forcequitwindow.h"
 #include "mainwindow/loadingwindow.h"
 #include "mainwindow/mainmenubar.h"
 #include "support/mainwindow_shell_fixture.h"
@@ -63,6 +65,21 @@ private slots:
             QCOMPARE(w->AppVersionLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
             QCOMPARE(w->ReloadAction->palette().color(QPalette::WindowText), QColor(0x45, 0x45, 0x45));
         }
+    }
+
+    // Neither label of the force-quit window cuts its text, whatever the
+    // desktop's font and the application's name.
+    void forceQuitTextFits()
+    {
+        ForceQuitWindow *fq = ForceQuitWindow::instance();
+        fq->Prepare(QStringLiteral("a rather long application name"));
+        for (QLabel *label : {fq->TitleLabel, fq->ParagraphLabel}) {
+            const QFontMetrics metrics(label->font());
+            for (const QString &line : label->text().split(QLatin1Char('\n')))
+                QVERIFY2(metrics.horizontalAdvance(line) <= label->width(), qPrintable(line));
+        }
+        QCOMPARE(fq->ParagraphLabel->font().pixelSize() <= 11, true);
+        delete fq;
     }
 
     void loadingWindowTakesTheMenuShortcuts()
