@@ -1,5 +1,6 @@
 #include "toolbar/nsmenuitem.h"
 
+#include "toolbar/delegateregistry.h"
 #include "toolbar/platformclasses.h"
 
 #include <chrono>
@@ -13,9 +14,9 @@ using Runtime::SEL;
 using Runtime::Value;
 
 namespace {
-QHash<Id, NSMenuItem *> &delegateClassCache()
+DelegateRegistry<NSMenuItem> &delegateClassCache()
 {
-    static auto *cache = new QHash<Id, NSMenuItem *>;
+    static auto *cache = new DelegateRegistry<NSMenuItem>;
     return *cache;
 }
 
@@ -49,13 +50,7 @@ NSMenuItem::NSMenuItem(Id obj, bool owned) : ZolBaseObject(obj, owned) {}
 
 NSMenuItem::~NSMenuItem()
 {
-    if (mDelegateClassObj) {
-        auto &cache = delegateClassCache();
-        auto it = cache.find(mDelegateClassObj);
-        if (it != cache.end() && it.value() == this)
-            cache.erase(it);
-        send(mDelegateClassObj, "release");
-    }
+    delegateClassCache().Release(mDelegateClassObj, this);
 }
 
 void NSMenuItem::ΩMakeDelegateClass()
@@ -67,18 +62,14 @@ void NSMenuItem::ΩMakeDelegateClass()
     mDelegateClass->AddProtocol(QStringLiteral("ZolMenuItemDelegate"));
     mDelegateClass->AddMethod(QStringLiteral("itemSelected:"), &NSMenuItem::shared_itemSelected, QStringLiteral("v@:@"));
     mDelegateClassObj = mDelegateClass->CreateInstance();
-    delegateClassCache().insert(mDelegateClassObj, this);
+    delegateClassCache().Insert(mDelegateClassObj, this);
     send(mObj, "setZolDelegate:", mDelegateClassObj);
 }
 
 Value NSMenuItem::shared_itemSelected(Id self, SEL, const Args &args)
 {
-    NSMenuItem *item = delegateClassCache().value(self, nullptr);
-    if (!item)
-        return Value();
-    auto keep = item->weak_from_this().lock();
-    item->ΩDelegateItemSelected(args.isEmpty() ? nullptr : args[0].object());
-    return Value();
+    return delegateClassCache().Notify(
+        self, [&](NSMenuItem &item) { item.ΩDelegateItemSelected(args.isEmpty() ? nullptr : args[0].object()); });
 }
 
 void NSMenuItem::ΩDelegateItemSelected(Id sender)
@@ -103,14 +94,7 @@ void NSMenuItem::SetDelegate(MenuSelectionDelegate callback)
 
 void NSMenuItem::setSubmenu(const QList<std::shared_ptr<NSMenuItem>> &items)
 {
-    Value menu = send(send(NSClassFromString(QStringLiteral("NSMenu")), "alloc"), "init");
-    send(menu, "setAutoenablesItems:", false);
-    for (const auto &item : items) {
-        if (!item)
-            throw NilObjectException(QStringLiteral("The menu item is nil"));
-        send(menu, "addItem:", item->Handle());
-    }
-    send(mObj, "setSubmenu:", menu);
+    send(mObj, "setSubmenu:", MenuOf(items));
 }
 
 bool NSMenuItem::Alternate() const

@@ -12,7 +12,6 @@ using Runtime::send;
 using Runtime::SEL;
 using Runtime::Value;
 
-QHash<Id, NSToolbar *> *NSToolbar::mDelegateCache = nullptr;
 ObjC::ObjCClass *NSToolbar::mDelegateClass = nullptr;
 
 namespace {
@@ -24,6 +23,12 @@ Id windowHandle(QWidget *window)
 }
 
 } // namespace
+
+DelegateRegistry<NSToolbar> &NSToolbar::mDelegateCache()
+{
+    static auto *cache = new DelegateRegistry<NSToolbar>;
+    return *cache;
+}
 
 // ---------------------------------------------------------------- construction
 
@@ -51,12 +56,7 @@ void NSToolbar::Construct(const QString &identifier)
 
 NSToolbar::~NSToolbar()
 {
-    if (mDelegateCache && mDelegateClassObj) {
-        auto it = mDelegateCache->find(mDelegateClassObj);
-        if (it != mDelegateCache->end() && it.value() == this)
-            mDelegateCache->erase(it);
-    }
-    send(mDelegateClassObj, "release");
+    mDelegateCache().Release(mDelegateClassObj, this);
 }
 
 void NSToolbar::ΩMakeDelegateClass()
@@ -79,24 +79,14 @@ void NSToolbar::ΩMakeDelegateClass()
     }
     mDelegateClassObj = mDelegateClass->CreateInstance();
     send(mObj, "setDelegate:", mDelegateClassObj);
-    if (!mDelegateCache)
-        mDelegateCache = new QHash<Id, NSToolbar *>;
-    mDelegateCache->insert(mDelegateClassObj, this);
+    mDelegateCache().Insert(mDelegateClassObj, this);
 }
 
 // ---------------------------------------------------------------- items
 
 void NSToolbar::Bind(const ItemPtr &item)
 {
-    std::weak_ptr<int> alive = mAlive;
-    item->SetButtonPressDelegate([this, alive](const ItemPtr &pressed) {
-        if (alive.lock())
-            ΩItemButtonPressed(pressed);
-    });
-    item->SetValidateDelegate([this, alive](const ItemPtr &validated) {
-        if (alive.lock())
-            ΩItemValidate(validated);
-    });
+    RouteItemEvents(*item, this, mAlive, &NSToolbar::ΩItemButtonPressed, &NSToolbar::ΩItemValidate);
 }
 
 void NSToolbar::AddItem(const ItemPtr &item)
@@ -490,14 +480,9 @@ QString NSToolbar::ΩSpecialItemFromIdentifier(const QString &identifier)
 
 // Each class-level function finds its toolbar by the receiving instance and
 // answers nil or false for an instance without a live toolbar.
-static NSToolbar *lookupToolbar(QHash<Id, NSToolbar *> *cache, Id instance)
-{
-    return cache ? cache->value(instance, nullptr) : nullptr;
-}
-
 Value NSToolbar::shared_getItem(Id self, SEL, const Args &args)
 {
-    NSToolbar *toolbar = lookupToolbar(mDelegateCache, self);
+    NSToolbar *toolbar = mDelegateCache().Find(self);
     if (!toolbar)
         return Value();
     return toolbar->ΩDelegateItemForIdentifier(args.value(1).toString(), args.value(2).toBool());
@@ -505,25 +490,25 @@ Value NSToolbar::shared_getItem(Id self, SEL, const Args &args)
 
 Value NSToolbar::shared_allowedItems(Id self, SEL, const Args &)
 {
-    NSToolbar *toolbar = lookupToolbar(mDelegateCache, self);
+    NSToolbar *toolbar = mDelegateCache().Find(self);
     return toolbar ? toolbar->ΩDelegateAllowedItems() : Value();
 }
 
 Value NSToolbar::shared_defaultItems(Id self, SEL, const Args &)
 {
-    NSToolbar *toolbar = lookupToolbar(mDelegateCache, self);
+    NSToolbar *toolbar = mDelegateCache().Find(self);
     return toolbar ? toolbar->ΩDelegateDefaultItems() : Value();
 }
 
 Value NSToolbar::shared_immovableItems(Id self, SEL, const Args &)
 {
-    NSToolbar *toolbar = lookupToolbar(mDelegateCache, self);
+    NSToolbar *toolbar = mDelegateCache().Find(self);
     return toolbar ? toolbar->ΩDelegateImmovableItems() : Value();
 }
 
 Value NSToolbar::shared_canBeInserted(Id self, SEL, const Args &args)
 {
-    NSToolbar *toolbar = lookupToolbar(mDelegateCache, self);
+    NSToolbar *toolbar = mDelegateCache().Find(self);
     if (!toolbar)
         return Value(false);
     return Value(toolbar->ΩDelegateItemCanBeInserted(args.value(1).toString(), args.value(2).toInt()));
@@ -531,13 +516,13 @@ Value NSToolbar::shared_canBeInserted(Id self, SEL, const Args &args)
 
 Value NSToolbar::shared_selectableItems(Id self, SEL, const Args &)
 {
-    NSToolbar *toolbar = lookupToolbar(mDelegateCache, self);
+    NSToolbar *toolbar = mDelegateCache().Find(self);
     return toolbar ? toolbar->ΩDelegateSelectableItems() : Value();
 }
 
 Value NSToolbar::shared_itemValidation(Id self, SEL, const Args &args)
 {
-    NSToolbar *toolbar = lookupToolbar(mDelegateCache, self);
+    NSToolbar *toolbar = mDelegateCache().Find(self);
     if (!toolbar)
         return Value(false);
     return Value(toolbar->ΩDelegateValidateItem(args.value(0).object()));

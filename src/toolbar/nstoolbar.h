@@ -4,6 +4,7 @@
 // the toolbar's delegate questions through its events, falling back to the
 // added items when the window does not answer.
 
+#include "toolbar/delegateregistry.h"
 #include "toolbar/nstoolbaritem.h"
 #include "toolbar/objcclass.h"
 #include "toolbar/zolbase.h"
@@ -113,7 +114,7 @@ private:
     std::shared_ptr<int> mAlive = std::make_shared<int>(0);
 
     // Delegate instance -> toolbar; an entry goes with its toolbar.
-    static QHash<Runtime::Id, NSToolbar *> *mDelegateCache;
+    static DelegateRegistry<NSToolbar> &mDelegateCache();
     static ObjC::ObjCClass *mDelegateClass;
 };
 

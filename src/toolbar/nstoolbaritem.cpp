@@ -1,5 +1,6 @@
 #include "toolbar/nstoolbaritem.h"
 
+#include "toolbar/delegateregistry.h"
 #include "toolbar/platformclasses.h"
 
 #include <algorithm>
@@ -24,19 +25,6 @@ QString nativeClassName(QString className)
 Value newObject(const char *className)
 {
     return send(send(Runtime::NSClassFromString(QString::fromLatin1(className)), "alloc"), "init");
-}
-
-template <class T>
-Value menuOf(const QList<std::shared_ptr<T>> &items)
-{
-    Value menu = newObject("NSMenu");
-    send(menu, "setAutoenablesItems:", false);
-    for (const auto &item : items) {
-        if (!item)
-            throw NilObjectException(QStringLiteral("The menu item is nil"));
-        send(menu, "addItem:", item->Handle());
-    }
-    return menu;
 }
 } // namespace
 
@@ -66,18 +54,12 @@ NSToolbarItem::~NSToolbarItem()
 {
     // The item goes whole: its registry entry, its delegate object and (in the
     // base) its native item.
-    if (mdelegateClassObj) {
-        auto &cache = mDelegateCache();
-        auto it = cache.find(mdelegateClassObj);
-        if (it != cache.end() && it.value() == this)
-            cache.erase(it);
-        send(mdelegateClassObj, "release");
-    }
+    mDelegateCache().Release(mdelegateClassObj, this);
 }
 
-QHash<Id, NSToolbarItem *> &NSToolbarItem::mDelegateCache()
+DelegateRegistry<NSToolbarItem> &NSToolbarItem::mDelegateCache()
 {
-    static auto *cache = new QHash<Id, NSToolbarItem *>;
+    static auto *cache = new DelegateRegistry<NSToolbarItem>;
     return *cache;
 }
 
@@ -98,28 +80,18 @@ void NSToolbarItem::ΩMakeDelegateClass()
         mDelegateClass->AddMethod(QStringLiteral("validateItem:"), &NSToolbarItem::shared_validateItem, QStringLiteral("v@:@"));
     }
     mdelegateClassObj = mDelegateClass->CreateInstance();
-    mDelegateCache().insert(mdelegateClassObj, this);
+    mDelegateCache().Insert(mdelegateClassObj, this);
     send(mObj, "setZolDelegate:", mdelegateClassObj);
 }
 
 Value NSToolbarItem::shared_ItemClicked(Id self, SEL, const Args &)
 {
-    NSToolbarItem *item = mDelegateCache().value(self, nullptr);
-    if (!item)
-        return Value();
-    auto keep = item->self();
-    item->ΩDelegateItemClicked();
-    return Value();
+    return mDelegateCache().Notify(self, [](auto &item) { item.ΩDelegateItemClicked(); });
 }
 
 Value NSToolbarItem::shared_validateItem(Id self, SEL, const Args &)
 {
-    NSToolbarItem *item = mDelegateCache().value(self, nullptr);
-    if (!item)
-        return Value();
-    auto keep = item->self();
-    item->ΩDelegateValidateItem();
-    return Value();
+    return mDelegateCache().Notify(self, [](auto &item) { item.ΩDelegateValidateItem(); });
 }
 
 void NSToolbarItem::ΩDelegateItemClicked()
@@ -236,14 +208,7 @@ void NSToolbarItem::SetMenuFormRepresentation(const QList<std::shared_ptr<NSMenu
 {
     Value menuItem = newObject("NSMenuItem");
     send(menuItem, "setTitle:", Label());
-    Value menu = newObject("NSMenu");
-    send(menuItem, "setSubmenu:", menu);
-    send(menu, "setAutoenablesItems:", false);
-    for (const auto &item : items) {
-        if (!item)
-            throw NilObjectException(QStringLiteral("The menu item is nil"));
-        send(menu, "addItem:", item->Handle());
-    }
+    send(menuItem, "setSubmenu:", MenuOf(items));
     send(mObj, "setMenuFormRepresentation:", menuItem);
 }
 
@@ -401,38 +366,24 @@ void NSSearchToolbarItem::ΩMakeDelegateClass()
         mDelegateClass->AddMethod(QStringLiteral("textChanged:"), &NSSearchToolbarItem::shared_textchanged, QStringLiteral("v@:@"));
     }
     mdelegateClassObj = mDelegateClass->CreateInstance();
-    mDelegateCache().insert(mdelegateClassObj, this);
+    mDelegateCache().Insert(mdelegateClassObj, this);
     send(mObj, "setZolDelegate:", mdelegateClassObj);
 }
 
 Value NSSearchToolbarItem::shared_ItemClicked(Id self, SEL, const Args &)
 {
-    auto *item = dynamic_cast<NSSearchToolbarItem *>(mDelegateCache().value(self, nullptr));
-    if (!item)
-        return Value();
-    auto keep = item->self();
-    item->ΩDelegateItemClicked();
-    return Value();
+    return mDelegateCache().Notify<NSSearchToolbarItem>(self, [](auto &item) { item.ΩDelegateItemClicked(); });
 }
 
 Value NSSearchToolbarItem::shared_validateItem(Id self, SEL, const Args &)
 {
-    auto *item = dynamic_cast<NSSearchToolbarItem *>(mDelegateCache().value(self, nullptr));
-    if (!item)
-        return Value();
-    auto keep = item->self();
-    item->ΩDelegateValidateItem();
-    return Value();
+    return mDelegateCache().Notify<NSSearchToolbarItem>(self, [](auto &item) { item.ΩDelegateValidateItem(); });
 }
 
 Value NSSearchToolbarItem::shared_textchanged(Id self, SEL, const Args &args)
 {
-    auto *item = dynamic_cast<NSSearchToolbarItem *>(mDelegateCache().value(self, nullptr));
-    if (!item)
-        return Value();
-    auto keep = item->self();
-    item->ΩDelegateTextChanged(args.isEmpty() ? QString() : args[0].toString());
-    return Value();
+    return mDelegateCache().Notify<NSSearchToolbarItem>(
+        self, [&](NSSearchToolbarItem &item) { item.ΩDelegateTextChanged(args.isEmpty() ? QString() : args[0].toString()); });
 }
 
 void NSSearchToolbarItem::ΩDelegateTextChanged(const QString &text)
@@ -539,15 +490,7 @@ void NSToolbarItemGroup::Add(const std::shared_ptr<NSToolbarItem> &item)
     send(array, "addObject:", item->Handle());
     send(mObj, "setSubitems:", array);
     mItems.append(item);
-    std::weak_ptr<int> alive = mAlive;
-    item->SetButtonPressDelegate([this, alive](const std::shared_ptr<NSToolbarItem> &sub) {
-        if (alive.lock())
-            ΩForwardClick(sub);
-    });
-    item->SetValidateDelegate([this, alive](const std::shared_ptr<NSToolbarItem> &sub) {
-        if (alive.lock())
-            ΩForwardValidate(sub);
-    });
+    RouteItemEvents(*item, this, mAlive, &NSToolbarItemGroup::ΩForwardClick, &NSToolbarItemGroup::ΩForwardValidate);
 }
 
 void NSToolbarItemGroup::RemoveAt(qint64 index)
@@ -668,7 +611,7 @@ NSMenuToolbarItem::~NSMenuToolbarItem()
 
 void NSMenuToolbarItem::SetMenu(const QList<std::shared_ptr<NSMenuItem>> &items)
 {
-    Value menu = menuOf(items);
+    Value menu = MenuOf(items);
     if (ZolSystem::Version() >= "10.16")
         send(mObj, "setMenu:", menu);
     else

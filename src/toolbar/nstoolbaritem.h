@@ -8,6 +8,7 @@
 // shows, windows keep the ones they need; an item goes, with its native item,
 // when the last owner lets go.
 
+#include "toolbar/delegateregistry.h"
 #include "toolbar/nsmenuitem.h"
 #include "toolbar/objcclass.h"
 #include "toolbar/zolbase.h"
@@ -107,7 +108,7 @@ protected:
     NSToolbarItem(const QString &identifier, const QString &className, bool makeDelegate);
 
     std::shared_ptr<NSToolbarItem> self();
-    static QHash<Runtime::Id, NSToolbarItem *> &mDelegateCache();
+    static DelegateRegistry<NSToolbarItem> &mDelegateCache();
 
     ItemDelegate mButtonPressDelegate;
     std::unique_ptr<ObjC::ObjCClass> mDelegateClass;
