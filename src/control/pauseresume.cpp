@@ -47,6 +47,29 @@ QString measureCpu(const QString &name)
     return sum.isEmpty() ? QStringLiteral("0%") : sum + QStringLiteral("%");
 }
 
+// Signals every process of the name once the application is known to run.
+// When it does not go through, the user is told why (a closed application also
+// refreshes the list) and the answer is false.
+bool signalRunningApp(MainWindow &w, const QString &name, int signal, const QString &failed, const QString &closed)
+{
+    switch (livenessOf(name)) {
+    case Liveness::Failed:
+        framework::Modal::message(failed, &w);
+        return false;
+    case Liveness::Closed:
+        framework::Modal::message(closed, &w);
+        w.RefreshAppList();
+        return false;
+    case Liveness::Running:
+        break;
+    }
+    if (platform::ProcessTable::instance().signalAll(name, signal) <= 0) {
+        framework::Modal::message(failed, &w);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 WalkGuard::WalkGuard()
@@ -66,22 +89,9 @@ bool WalkRunning()
 
 void PauseOneApp(MainWindow &w, const QString &name)
 {
-    const QString failed = QStringLiteral("❌ Failed to pause the application: ") + name;
-    switch (livenessOf(name)) {
-    case Liveness::Failed:
-        framework::Modal::message(failed, &w);
+    if (!signalRunningApp(w, name, SIGSTOP, QStringLiteral("❌ Failed to pause the application: ") + name,
+                          QStringLiteral("😌 “") + name + QStringLiteral("” is already closed. No need to pause it.")))
         return;
-    case Liveness::Closed:
-        framework::Modal::message(QStringLiteral("😌 “") + name + QStringLiteral("” is already closed. No need to pause it."), &w);
-        w.RefreshAppList();
-        return;
-    case Liveness::Running:
-        break;
-    }
-    if (platform::ProcessTable::instance().signalAll(name, SIGSTOP) <= 0) {
-        framework::Modal::message(failed, &w);
-        return;
-    }
     w.AppStateList.insert(name, kPaused);
     setCellsOf(w, name, 1, kPaused);
     setCellsOf(w, name, 2, kPaused);
@@ -92,24 +102,10 @@ void PauseOneApp(MainWindow &w, const QString &name)
 
 void ResumeOneApp(MainWindow &w, const QString &name)
 {
-    const QString failed = QStringLiteral("❌ Failed to resume the application: ") + name;
-    switch (livenessOf(name)) {
-    case Liveness::Failed:
-        framework::Modal::message(failed, &w);
+    if (!signalRunningApp(w, name, SIGCONT, QStringLiteral("❌ Failed to resume the application: ") + name,
+                          QStringLiteral("ℹ️ “") + name
+                              + QStringLiteral("” is already closed. No need to resume it, it’s gone for now.")))
         return;
-    case Liveness::Closed:
-        framework::Modal::message(QStringLiteral("ℹ️ “") + name
-                                      + QStringLiteral("” is already closed. No need to resume it, it’s gone for now."),
-                                  &w);
-        w.RefreshAppList();
-        return;
-    case Liveness::Running:
-        break;
-    }
-    if (platform::ProcessTable::instance().signalAll(name, SIGCONT) <= 0) {
-        framework::Modal::message(failed, &w);
-        return;
-    }
     w.AppStateList.insert(name, kActive);
     setCellsOf(w, name, 1, kActive);
 
