@@ -128,6 +128,9 @@ bool MainWindow::ResumeBeforeQuit(const QString &name)
         AppListBox->SetCellTextAt(row, 1, QStringLiteral("Active"));
         AppListBox->SetCellTextAt(row, 2, applist::GetCPUDisplay(AppCPUList.value(name, QStringLiteral("0%"))));
     }
+    // The whole row loses its paused tint, and the footer its paused count.
+    AppListBox->viewport()->update();
+    UpdateCPULabel();
     UpdatePauseButtonState();
     return true;
 }
