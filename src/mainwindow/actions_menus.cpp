@@ -25,6 +25,22 @@ void selectFirstRowWhenNone(framework::ListBox *list)
         list->SetSelectedRowIndex(0);
 }
 
+// The entries both context menus carry out alike (their quit entries differ);
+// any other text does nothing.
+void runSharedEntry(MainWindow &w, const QString &text, const QString &name)
+{
+    if (text == QLatin1String("Show informations…")) {
+        w.ShowInformationsForSelected();
+    } else if (text == QLatin1String("Pause / Resume")) {
+        w.PauseApp(name);
+        w.UpdateCPULabel();
+    } else if (text == QLatin1String("Refresh app list")) {
+        w.FileForcerefreshapplist();
+    } else if (text == QLatin1String("Show in Finder")) {
+        w.ShowSelectedInFileManager(name);
+    }
+}
+
 } // namespace
 
 void MainWindow::ShowInformationsForSelected()
@@ -83,16 +99,7 @@ bool MainWindow::AppListBox_ContextualMenuItemSelected(QAction *item)
     const QString name = selectedName(AppListBox);
     const QString text = item->text();
 
-    if (text == QLatin1String("Show informations…")) {
-        ShowInformationsForSelected();
-    } else if (text == QLatin1String("Pause / Resume")) {
-        PauseApp(name);
-        UpdateCPULabel();
-    } else if (text == QLatin1String("Refresh app list")) {
-        FileForcerefreshapplist();
-    } else if (text == QLatin1String("Show in Finder")) {
-        ShowSelectedInFileManager(name);
-    } else if (text == QLatin1String("Quit")) {
+    if (text == QLatin1String("Quit")) {
         if (AppListBox->SelectedRowIndex() < 0) {
             framework::Modal::message(
                 QStringLiteral("No application is selected. Please select one before using this action."), this);
@@ -115,6 +122,8 @@ bool MainWindow::AppListBox_ContextualMenuItemSelected(QAction *item)
             OpenForceQuitWindow(selectedName(AppListBox), true);
             FileForcerefreshapplist();
         }
+    } else {
+        runSharedEntry(*this, text, name);
     }
 
     selectFirstRowWhenNone(AppListBox);
@@ -137,22 +146,15 @@ bool MainWindow::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
     const QString name = selectedName(AppListBox);
     const QString text = item ? item->text() : QString();
 
-    if (text == QLatin1String("Show informations…")) {
-        ShowInformationsForSelected();
-    } else if (text == QLatin1String("Pause / Resume")) {
-        PauseApp(name);
-        UpdateCPULabel();
-    } else if (text == QLatin1String("Refresh app list")) {
-        FileForcerefreshapplist();
-    } else if (text == QLatin1String("Show in Finder")) {
-        ShowSelectedInFileManager(name);
-    } else if (text == QLatin1String("Quit")) {
+    if (text == QLatin1String("Quit")) {
         ResumeBeforeQuit(name);
         if (!listactions::quitPolitely(name))
             framework::Modal::message(QStringLiteral("Failed to quit ") + name + QStringLiteral("."), this);
         RefreshAppList();
     } else if (text == QLatin1String("Force quit...")) {
         OpenForceQuitWindow(name, true);
+    } else {
+        runSharedEntry(*this, text, name);
     }
 
     selectFirstRowWhenNone(AppListBox);
