@@ -8,10 +8,12 @@
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
@@ -37,11 +39,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("QUOLVEX_WEB_BASE", "http://127.0.0.1:9");
-        framework::VirtualClock::enable();
-        m_fakes = new testsupport::PlatformFakes;
+        m_fakes = testsupport::startAppTestCase(m_home);
         app()->ExitProcess = [this](int code) { m_exits << code; };
     }
     void cleanupTestCase() { delete m_fakes; }
@@ -144,7 +142,7 @@ private slots:
     void mainWindowClosesWithoutVetoOrMessage()
     {
         app()->AppPreferences = QVariantMap();
-        MainWindow *w = MainWindow::instance();
+        QPointer<MainWindow> w = MainWindow::instance();
         w->show();
         // Every refusal of its close check holds.
         app()->MainWindowLockedUntil = QDateTime::currentDateTime().addSecs(3600);
@@ -155,7 +153,7 @@ private slots:
         app()->RequestQuit(0);
         framework::VirtualClock::advance(300);
         QVERIFY(!MainWindow::existing());
-        QVERIFY(!w->isVisible());
+        QVERIFY(!w || !w->isVisible());
         QVERIFY(boxes.boxes.isEmpty());
         QVERIFY(app()->SleepTracking.isEmpty());
         QCOMPARE(m_exits, QList<int>{0});
