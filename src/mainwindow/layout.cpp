@@ -145,7 +145,7 @@ void MainWindow::_CreateControls0()
     // 2. The toolbar member is made with the toolbar commands.
 
     // 3. Footer label.
-    LblTotalCPU = makeLabel("LblTotalCPU", content, QColor(0x5E, 0x5E, 0x5E));
+    LblTotalCPU = makeLabel("LblTotalCPU", content, listactions::glyphColour(false, palette()));
     LblTotalCPU->setText(QStringLiteral("Loading app list..."));
     LblTotalCPU->setAlignment(Qt::AlignCenter);
     setPixelFont(LblTotalCPU, 11);

@@ -1,4 +1,5 @@
-// Text the design colours for a light window stays readable on a dark one,
+// Text the design colours for a light window (header name, footer, refresh
+// glyph, loading text) stays readable on a dark one,
 // the force-quit window's text is never cut, and the loading window answers
 // the menu bar's keys.
 #include "mainwindow/forcequitwindow.h"
@@ -59,11 +60,13 @@ private slots:
         };
         QVERIFY2(contrast(w->AppVersionLabel) > 120, "name label unreadable");
         QVERIFY2(contrast(w->ReloadAction) > 80, "refresh glyph unreadable");
+        QVERIFY2(contrast(w->LblTotalCPU) > 80, "footer unreadable");
         QVERIFY2(contrast(LoadAppLaunch::instance()->infoTxt) > 120, "loading text unreadable");
         if (!dark) {
             // The design's own colours on a light window.
             QCOMPARE(w->AppVersionLabel->palette().color(QPalette::WindowText), QColor(Qt::black));
             QCOMPARE(w->ReloadAction->palette().color(QPalette::WindowText), QColor(0x45, 0x45, 0x45));
+            QCOMPARE(w->LblTotalCPU->palette().color(QPalette::WindowText), QColor(0x5E, 0x5E, 0x5E));
         }
     }
 
