@@ -7,6 +7,7 @@
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
 
@@ -37,11 +38,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("QUOLVEX_WEB_BASE", "http://127.0.0.1:9");
-        framework::VirtualClock::enable();
-        m_fakes = new testsupport::PlatformFakes;
+        m_fakes = testsupport::startAppTestCase(m_home);
     }
     void cleanupTestCase() { delete m_fakes; }
     void init()

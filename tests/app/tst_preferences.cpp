@@ -4,6 +4,7 @@
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
+#include "support/app_fixture.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -39,8 +40,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        testsupport::usePrivateHome(m_home);
     }
 
     void init()

@@ -6,6 +6,7 @@
 #include "app/appwindows.h"
 #include "app/progresswindow.h"
 #include "app/quolvex.h"
+#include "support/app_fixture.h"
 #include "support/testmain.h"
 
 #include <QTemporaryDir>
@@ -22,8 +23,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        testsupport::usePrivateHome(m_home);
         Quolvex::app()->InstallPlatformHooks();
         Quolvex::app()->ExitProcess = [](int code) { QCoreApplication::exit(code); };
     }

@@ -5,6 +5,7 @@
 #include "platform/admin.h"
 #include "platform/autostart.h"
 #include "platform/singleinstance.h"
+#include "support/app_fixture.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -32,8 +33,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+        testsupport::usePrivateHome(m_home);
     }
 
     void adminGroups_data()

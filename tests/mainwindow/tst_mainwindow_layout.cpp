@@ -19,17 +19,8 @@ class MainWindowLayoutTest : public QObject {
     PlatformFakes *m_fakes = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        prepareMainWindowTestEnvironment(m_dir);
-        VirtualClock::enable();
-    }
-    void init()
-    {
-        resetProgramState();
-        m_fakes = new PlatformFakes;
-        m_fakes->desktop.names = QStringList{QStringLiteral("Editor"), QStringLiteral("Mail")};
-    }
+    void initTestCase() { startMainWindowTestCase(m_dir); }
+    void init() { m_fakes = beginMainWindowTest({QStringLiteral("Editor"), QStringLiteral("Mail")}); }
     void cleanup()
     {
         destroyMainWindow();

@@ -66,16 +66,10 @@ class MainWindowShellTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareMainWindowTestEnvironment(m_dir);
-        VirtualClock::enable();
-    }
+    void initTestCase() { startMainWindowTestCase(m_dir); }
     void init()
     {
-        resetProgramState();
-        m_fakes = new PlatformFakes;
-        m_fakes->desktop.names = QStringList{QStringLiteral("Editor"), QStringLiteral("Mail")};
+        m_fakes = beginMainWindowTest({QStringLiteral("Editor"), QStringLiteral("Mail")});
         m_modal = new ModalRecorder;
     }
     void cleanup()

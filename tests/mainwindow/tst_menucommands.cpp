@@ -65,16 +65,8 @@ class MenuCommandsTest : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        prepareMainWindowTestEnvironment(m_dir);
-        VirtualClock::enable();
-    }
-    void init()
-    {
-        resetProgramState();
-        m_fakes = new PlatformFakes;
-    }
+    void initTestCase() { startMainWindowTestCase(m_dir); }
+    void init() { m_fakes = beginMainWindowTest(); }
     void cleanup()
     {
         destroyMainWindow();

@@ -7,6 +7,7 @@
 #include "app/quolvex.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,16 @@ namespace testsupport {
 // Environment every main-window test sets before the application touches it.
 inline void prepareMainWindowTestEnvironment(QTemporaryDir &dir)
 {
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    usePrivateHome(dir);
     // The window's own update request must not leave the machine.
-    qputenv("QUOLVEX_WEB_BASE", "http://127.0.0.1:9");
+    keepWebLocal();
+}
+
+// For initTestCase of the tests that drive the window in virtual time.
+inline void startMainWindowTestCase(QTemporaryDir &dir)
+{
+    prepareMainWindowTestEnvironment(dir);
+    framework::VirtualClock::enable();
 }
 
 inline void resetProgramState()
@@ -37,6 +44,16 @@ inline void resetProgramState()
     app->IsSearchActive = false;
     MonitoringManager::IsMonitoringPaused = false;
     MonitoringManager::IsRefreshThreadLocked = false;
+}
+
+// For init: the program-wide state put back and fresh fake platform services
+// whose desktop offers `desktopNames`; the caller deletes them in cleanup.
+inline PlatformFakes *beginMainWindowTest(const QStringList &desktopNames = {})
+{
+    resetProgramState();
+    auto *fakes = new PlatformFakes;
+    fakes->desktop.names = desktopNames;
+    return fakes;
 }
 
 inline void destroyMainWindow()
