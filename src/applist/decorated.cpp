@@ -2,6 +2,7 @@
 // dot) and the batch sampler over the whole process table. Neither is on a
 // live path of the program.
 #include "app/quolvex.h"
+#include "applist/appstate.h"
 #include "applist/merge.h"
 #include "framework/debuglog.h"
 #include "framework/listbox.h"
@@ -11,7 +12,7 @@
 #include <QSet>
 
 namespace {
-const QString kPaused = QStringLiteral("😴 Paused");
+const QString &kPaused = appstate::Paused;
 
 QString replaceFirstComma(QString text)
 {
@@ -55,7 +56,7 @@ void MainWindow::UpdateAppListDisplay()
     for (const QString &name : std::as_const(CurrentAppList)) {
         if (excluded.contains(name))
             continue;
-        const QString state = AppStateList.value(name, QStringLiteral("Active"));
+        const QString state = AppStateList.value(name, appstate::Active);
         const QString cpu = AppCPUList.value(name, QStringLiteral("0%"));
         QString display;
         if (state == kPaused)
@@ -93,7 +94,7 @@ void MainWindow::GetCPUAndStateAndPIDBatch()
             continue;
         AppPIDList.insert(p.name, QString::number(p.pid));
         AppCPUList.insert(p.name, QString::number(p.cpuPercent, 'f', 1) + QStringLiteral("%"));
-        AppStateList.insert(p.name, p.state == 'T' ? kPaused : QStringLiteral("Active"));
+        AppStateList.insert(p.name, p.state == 'T' ? kPaused : appstate::Active);
     }
     framework::DebugLog(QStringLiteral("✅ Analyse groupée via ps -axo"));
 }

@@ -1,4 +1,5 @@
 #include "applist/impactlabel.h"
+#include "applist/appstate.h"
 
 #include "mainwindow/mainwindow.h"
 
@@ -9,7 +10,7 @@ namespace applist {
 
 namespace {
 
-const QString kPaused = QStringLiteral("😴 Paused");
+const QString &kPaused = appstate::Paused;
 const QString kLoading = QStringLiteral("⏳ Loading");
 const QString kLowImpact = QStringLiteral("🟢 Low Impact");
 const QString kIdle = QStringLiteral("⚪ Idle");

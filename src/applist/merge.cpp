@@ -1,5 +1,6 @@
 // The main-thread half of the threaded refresh: fresh names, a new sampling
 // pass, Smart Sleep, the rows and the footer.
+#include "applist/appstate.h"
 #include "applist/merge.h"
 
 #include "app/quolvex.h"
@@ -15,8 +16,8 @@
 namespace applist {
 
 namespace {
-const QString kActive = QStringLiteral("Active");
-const QString kPaused = QStringLiteral("😴 Paused");
+const QString &kActive = appstate::Active;
+const QString &kPaused = appstate::Paused;
 
 } // namespace
 

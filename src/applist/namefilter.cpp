@@ -1,6 +1,7 @@
 // The plain name filter over the search candidates, and the list orderings.
 
 #include "app/quolvex.h"
+#include "applist/appstate.h"
 #include "applist/refreshapplist.h"
 #include "mainwindow/mainwindow.h"
 
@@ -16,8 +17,7 @@ void MainWindow::SearchFilter()
                 continue;
             if (!name.toLower().contains(pattern))
                 continue;
-            const QString state = AppStateList.value(name) == QStringLiteral("😴 Paused") ? QStringLiteral("😴 Paused")
-                                                                                        : QStringLiteral("Active");
+            const QString state = AppStateList.value(name) == appstate::Paused ? appstate::Paused : appstate::Active;
             const auto cpu = AppCPUList.constFind(name);
             AppListBox->AddRow({name, state, cpu != AppCPUList.constEnd() ? *cpu : QString()});
         }

@@ -1,4 +1,5 @@
 #include "applist/refreshapplist.h"
+#include "applist/appstate.h"
 
 #include "app/quolvex.h"
 #include "applist/impactlabel.h"
@@ -11,9 +12,9 @@
 namespace applist {
 
 namespace {
-const QString kActive = QStringLiteral("Active");
-const QString kPaused = QStringLiteral("😴 Paused");
-const QString kLoadingCell = QStringLiteral("⌛ Loading…");
+const QString &kActive = appstate::Active;
+const QString &kPaused = appstate::Paused;
+const QString &kLoadingCell = appstate::LoadingCell;
 } // namespace
 
 QStringList SelectedNames(const framework::ListBox *list)

@@ -1,4 +1,5 @@
 #include "applist/search.h"
+#include "applist/appstate.h"
 
 #include "app/quolvex.h"
 #include "applist/automationpermission.h"
@@ -16,7 +17,7 @@
 namespace applist {
 
 namespace {
-const QString kPaused = QStringLiteral("😴 Paused");
+const QString &kPaused = appstate::Paused;
 }
 
 QStringList SearchCandidates(const QStringList &snapshot, const QStringList &current,

@@ -2,15 +2,16 @@
 // Pause and resume of applications by name: the steps the main window's walk
 // over the selected rows and the Smart Sleep step share.
 
+#include "applist/appstate.h"
 #include <QString>
 
 class MainWindow;
 
 namespace control {
 
-inline const QString kActive = QStringLiteral("Active");
-inline const QString kPaused = QStringLiteral("😴 Paused");
-inline const QString kLoadingCell = QStringLiteral("⌛ Loading…");
+inline const QString &kActive = appstate::Active;
+inline const QString &kPaused = appstate::Paused;
+inline const QString &kLoadingCell = appstate::LoadingCell;
 
 // Stops every process of the application; on success records the state, the
 // cells of its rows and the kept CPU text. Tells the user of a closed

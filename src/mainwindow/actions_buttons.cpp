@@ -1,6 +1,7 @@
 // The hidden list buttons: never shown, their handlers still carry out their
 // commands when pressed.
 
+#include "applist/appstate.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
@@ -61,7 +62,7 @@ void MainWindow::RelaunchBtn_Pressed()
     const QString name = AppListBox->CellTextAt(row, 0);
     // Continued first (the state table follows); a paused row that cannot be
     // continued stops here.
-    if (!ResumeBeforeQuit(name) && AppListBox->CellTextAt(row, 1) == QStringLiteral("😴 Paused")) {
+    if (!ResumeBeforeQuit(name) && AppListBox->CellTextAt(row, 1) == appstate::Paused) {
         framework::Modal::message(
             QStringLiteral("Unable to resume the application '") + name + QStringLiteral("' before quitting."), this);
         return;

@@ -2,12 +2,13 @@
 // a double click and the Return key pause or resume the selected rows.
 
 #include "app/quolvex.h"
+#include "applist/appstate.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 
 namespace {
 
-const QString kPausedState = QStringLiteral("😴 Paused");
+const QString &kPausedState = appstate::Paused;
 
 void setLabelLeft(QLabel *label, int left)
 {

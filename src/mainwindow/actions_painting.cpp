@@ -1,5 +1,6 @@
 // Row painting of the main list and the header icon.
 
+#include "applist/appstate.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 
@@ -22,7 +23,7 @@ RowBackground rowBackgroundFor(int row, int rowCount, const QString &name, bool 
     if (row < 0 || row >= rowCount)
         return out;
     const auto state = states.constFind(name.trimmed());
-    if (state == states.constEnd() || state.value().trimmed() != QStringLiteral("😴 Paused"))
+    if (state == states.constEnd() || state.value().trimmed() != appstate::Paused)
         return out;
     if (selected)
         out.fill = QColor(95, 95, 95);

@@ -2,6 +2,7 @@
 // One application per tick: whether it is stopped and how much CPU its
 // processes use, read from the process table into the state and CPU tables.
 
+#include "applist/appstate.h"
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,8 @@ class ProcessTable;
 
 namespace monitor {
 
-inline const QString kActive = QStringLiteral("Active");
-inline const QString kPaused = QStringLiteral("😴 Paused");
+inline const QString &kActive = appstate::Active;
+inline const QString &kPaused = appstate::Paused;
 
 // Measures one application into the tables: "😴 Paused" and "0%" when its first
 // process is stopped; otherwise "Active" and the CPU text of its processes.
