@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
       libx11-dev libxres-dev xvfb xauth x11-utils openbox xterm dbus dbus-x11
-      adwaita-icon-theme fonts-noto-color-emoji)
+      adwaita-icon-theme fonts-noto-color-emoji procps psmisc util-linux)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
