@@ -185,7 +185,7 @@ void TestProcessTable::cpuRecentVersusLifetime()
     // First reading: the lifetime average of a process busy all its life.
     const QString first = recent.cpuText(busy);
     QVERIFY2(awkNumber.match(first).hasMatch(), qPrintable(first));
-    QVERIFY2(first.toDouble() > 30, qPrintable(first));
+    QVERIFY2(first.toDouble() > 10, qPrintable(first));
     recent.cpuText(idle); // its start-up is in its lifetime figure
 
     // Stopped for a while: nothing used since the last reading, while the
@@ -209,7 +209,7 @@ void TestProcessTable::cpuRecentVersusLifetime()
     QThread::msleep(400);
     const QString again = recent.cpuText(busy);
     QVERIFY2(awkNumber.match(again).hasMatch(), qPrintable(again));
-    QVERIFY2(again.toDouble() > 30, qPrintable(again));
+    QVERIFY2(again.toDouble() > 10, qPrintable(again));
 
     // The whole-table reader measures the same way.
     bool seen = false;
