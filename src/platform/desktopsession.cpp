@@ -241,7 +241,9 @@ void X11DesktopSession::resolvePids(std::vector<Client> &list)
             const auto pid = cardinals(d, c.window, m_atoms->netWmPid, XA_CARDINAL);
             c.pid = pid.empty() ? -1 : static_cast<pid_t>(pid[0]);
         }
-        m_pidCache.insert(c.window, c.pid);
+        // A window whose owner is not known yet is asked again next time.
+        if (c.pid > 0)
+            m_pidCache.insert(c.window, c.pid);
     }
 }
 

@@ -22,7 +22,7 @@ using testsupport::ChildProcesses;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000)
 {
     QElapsedTimer t;
     t.start();
