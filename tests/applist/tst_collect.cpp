@@ -7,6 +7,7 @@
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
 
@@ -141,11 +142,7 @@ void TestCollect::init()
 
 void TestCollect::cleanup()
 {
-    if (MainWindow *w = MainWindow::existing()) {
-        w->ForceClose = true;
-        w->close();
-        delete w;
-    }
+    testsupport::closeMainWindow();
     delete m_modal;
     m_modal = nullptr;
     delete m_fakes;

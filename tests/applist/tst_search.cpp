@@ -9,6 +9,7 @@
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
 
@@ -118,11 +119,7 @@ void TestSearch::init()
 
 void TestSearch::cleanup()
 {
-    if (MainWindow *w = MainWindow::existing()) {
-        w->ForceClose = true;
-        w->close();
-        delete w;
-    }
+    testsupport::closeMainWindow();
     delete m_modal;
     m_modal = nullptr;
     delete m_fakes;

@@ -7,6 +7,7 @@
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
 #include "monitor/notice.h"
+#include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
 
@@ -76,11 +77,7 @@ void TestPasses::init()
 
 void TestPasses::cleanup()
 {
-    if (MainWindow *w = MainWindow::existing()) {
-        w->ForceClose = true;
-        w->close();
-        delete w;
-    }
+    testsupport::closeMainWindow();
     delete m_modal;
     delete m_fakes;
     Quolvex *app = Quolvex::app();

@@ -4,8 +4,10 @@
 // its timers and platform calls, virtual time over fake platform services.
 
 #include "framework/timer.h"
+#include "mainwindow/mainwindow.h"
 #include "support/platform_fakes.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -31,6 +33,17 @@ inline PlatformFakes *startAppTestCase(const QTemporaryDir &home)
     keepWebLocal();
     framework::VirtualClock::enable();
     return new PlatformFakes;
+}
+
+// Ends the main window, if one is open, past every close refusal.
+inline void closeMainWindow()
+{
+    QPointer<MainWindow> w = MainWindow::existing();
+    if (!w)
+        return;
+    w->ForceClose = true;
+    w->close();
+    delete w.data();
 }
 
 } // namespace testsupport
