@@ -1,6 +1,7 @@
 // The toolbar layer on the offscreen platform: the framework library, items,
 // search field, the toolbar and its delegate answers, menus, and lifetimes.
 
+#include "support/app_fixture.h"
 #include "support/toolbar_window.h"
 #include "framework/debuglog.h"
 #include "toolbar/platformclasses.h"
@@ -55,8 +56,7 @@ private:
 private slots:
     void initTestCase()
     {
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        testsupport::usePrivateHome(m_home);
     }
 
     void cleanup()

@@ -2,6 +2,7 @@
 // field, built only through the toolbar layer; clicks and typing reach the
 // window's handlers, and the delegate answers from the added items.
 
+#include "support/app_fixture.h"
 #include "support/toolbar_window.h"
 #include "toolbar/platformclasses.h"
 
@@ -23,8 +24,7 @@ private:
 private slots:
     void initTestCase()
     {
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+        testsupport::usePrivateHome(m_home);
     }
 
     void missingFramework()
