@@ -2,6 +2,8 @@
 // The application object: program-wide state and the application's handlers.
 // Every area reaches it through Quolvex::app().
 
+#include "tables/apptables.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QHash>
@@ -120,10 +122,11 @@ public:
     QDateTime MainWindowLockedUntil;
     bool IsQuitting = false;
     bool IsAppMonitoringPaused = false;
-    bool IsAnalyzing = false;
-    bool IsSearchActive = false;
-    QStringList appsToCheck;
-    qint64 currentAppIndexWin = 0;
+    // The run state the areas share, seen from the application object.
+    bool &IsAnalyzing = tables::Tables().IsAnalyzing;
+    bool &IsSearchActive = tables::Tables().IsSearchActive;
+    QStringList &appsToCheck = tables::Tables().appsToCheck;
+    qint64 &currentAppIndexWin = tables::Tables().currentAppIndexWin;
     QStringList VisibleAppsForAnalysis;
     bool NeedsInitialCpuScan = true;
     QHash<QString, QString> LastCPUUsage;

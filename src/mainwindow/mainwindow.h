@@ -9,6 +9,7 @@
 #include "framework/listbox.h"
 #include "framework/timer.h"
 #include "framework/windowregistry.h"
+#include "tables/apptables.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -39,11 +40,11 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    // ---- shared tables ----
-    QHash<QString, QString> AppStateList; // app name -> "Active" / "😴 Paused"
-    QHash<QString, QString> AppCPUList;   // app name -> CPU text; name + "_LastUsage" -> kept text
-    QStringList CurrentAppList;
-    QStringList OriginalAppList;
+    // ---- the application tables, seen from the window (they outlive it) ----
+    QHash<QString, QString> &AppStateList = tables::Tables().AppStateList;
+    QHash<QString, QString> &AppCPUList = tables::Tables().AppCPUList;
+    QStringList &CurrentAppList = tables::Tables().CurrentAppList;
+    QStringList &OriginalAppList = tables::Tables().OriginalAppList;
     QString SearchText;
 
     // ---- window properties (mainwindow/) ----
@@ -253,7 +254,7 @@ public:
     void ApplyRefreshedData();
     void UpdateAppListDisplay();
     void GetCPUAndStateAndPIDBatch();
-    QHash<QString, QString> AppPIDList; // app name -> process id as text
+    QHash<QString, QString> &AppPIDList = tables::Tables().AppPIDList;
 
     // ---- pause, resume, Smart Sleep (control/) ----
     void TogglePause();

@@ -54,7 +54,7 @@ private slots:
     }
     void cleanup()
     {
-        delete w;
+        endControlWindow(w);
         log.reset();
         fakes.reset();
         app()->AppPreferences.reset();

@@ -32,7 +32,7 @@ private slots:
     }
     void cleanup()
     {
-        delete w;
+        endControlWindow(w);
         fakes.reset();
         Quolvex::app()->AppPreferences.reset();
         Quolvex::app()->ExcludedApps.clear();

@@ -38,7 +38,7 @@ private slots:
     void cleanup()
     {
         framework::Modal::setBoxAnswerer(nullptr);
-        delete w;
+        endControlWindow(w);
         w = nullptr;
         boxes.reset();
         fakes.reset();

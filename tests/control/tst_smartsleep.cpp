@@ -60,7 +60,7 @@ private slots:
     void cleanup()
     {
         framework::Modal::setBoxAnswerer(nullptr);
-        delete w;
+        endControlWindow(w);
         log.reset();
         boxes.reset();
         fakes.reset();

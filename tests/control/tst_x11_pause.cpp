@@ -178,7 +178,7 @@ private slots:
         for (pid_t b : bystanders)
             QCOMPARE(ChildProcesses::stateOf(b), 'S');
         QVERIFY(!QFile::exists(QStringLiteral("pwned")));
-        delete w;
+        endControlWindow(w);
     }
 
     // Quitting while applications are paused leaves none of them stopped. The

@@ -35,15 +35,17 @@ inline PlatformFakes *startAppTestCase(const QTemporaryDir &home)
     return new PlatformFakes;
 }
 
-// Ends the main window, if one is open, past every close refusal.
+// Ends the main window, if one is open, past every close refusal, and forgets
+// what the application tables learnt, so the next case starts from nothing.
 inline void closeMainWindow()
 {
     QPointer<MainWindow> w = MainWindow::existing();
-    if (!w)
-        return;
-    w->ForceClose = true;
-    w->close();
-    delete w.data();
+    if (w) {
+        w->ForceClose = true;
+        w->close();
+        delete w.data();
+    }
+    tables::Tables().Clear();
 }
 
 } // namespace testsupport

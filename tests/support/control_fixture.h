@@ -32,6 +32,15 @@ inline MainWindow *makeControlWindow()
     return w;
 }
 
+// Ends a window of makeControlWindow and forgets what the application tables
+// learnt, so the next case starts from nothing.
+inline void endControlWindow(MainWindow *&w)
+{
+    delete w;
+    w = nullptr;
+    tables::Tables().Clear();
+}
+
 // Rows of (name, state, impact) straight into the list.
 inline void setRows(MainWindow *w, const QList<QStringList> &rows)
 {
