@@ -23,9 +23,8 @@ void MainWindow::Event_Opening()
 {
     Quolvex *app = Quolvex::app();
 
-    AppCPUList.clear();
-    AppStateList.clear();
-    AppPIDList.clear();
+    // The application tables outlive the window: a window opened again shows
+    // what the program learnt before (a paused application stays paused).
 
     app->MainWindowLockedUntil = QDateTime::currentDateTime().addSecs(3);
 
