@@ -430,6 +430,14 @@ void SettingsWindow::_CreateControls2()
     UpdateIntervalTitle5 = makeLabel("UpdateIntervalTitle5", GroupBox3, kGrey,
                                      QStringLiteral("Smartly pause unused background apps after 5 minutes."), 11);
     place(UpdateIntervalTitle5, GroupBox3, QRect(29, 271, 334, 16));
+
+    // The keyboard order of each page, as the design numbers it.
+    setTabOrder(PopupMenuBackgroundSeconds, PopupMenuSeconds);
+    setTabOrder(PopupMenuSeconds, CheckOpenAtLogin);
+    setTabOrder(CheckOpenAtLogin, SmartSleepCheckbox);
+    setTabOrder(AddAppButton, RemoveAppButton);
+    setTabOrder(RemoveAppButton, ExcludedApplist);
+    setTabOrder(ExcludedApplist, PopupMenuRunningApps);
 }
 
 void SettingsWindow::AddMenuHandlers()
