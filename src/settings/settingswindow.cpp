@@ -7,6 +7,7 @@
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/windowentries.h"
 #include "settings/logic/settingslogic.h"
+#include "toolbar/windowhandlers.h"
 #include "toolbar/zoltoolbar.h"
 
 #include <QApplication>
@@ -321,14 +322,7 @@ void SettingsWindow::_CreateControls0()
     NSToolbar1->SetAllowsUserCustomizaton(false);
     NSToolbar1->SetAllowsExtensionItems(false);
     NSToolbar1->SetAutosavesConfiguration(false);
-    using ZolToolbar::NSToolbar;
-    NSToolbar1->AllowedItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_AllowedItemIdentifiers(); };
-    NSToolbar1->DefaultItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_DefaultItemIdentifiers(); };
-    NSToolbar1->ImmovableItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_ImmovableItemIdentifiers(); };
-    NSToolbar1->ItemCanBeInsertedAtIndex = [this](NSToolbar &, const QString &identifier, qint64 index) {
-        return NSToolbar1_ItemCanBeInsertedAtIndex(identifier, index);
-    };
-    NSToolbar1->ItemPressed = [this](NSToolbar &, const NSToolbar::ItemPtr &item) { NSToolbar1_ItemPressed(item); };
+    ZolToolbar::ConnectToolbarHandlers(*NSToolbar1, this);
 
     // 19. The page panel: page 0 General, page 1 Apps exclusion.
     PagePanel1 = new QStackedWidget(content);
