@@ -4,9 +4,12 @@
 #include "app/quolvex.h"
 #include "platform/autostart.h"
 
+// The launch agent has an entry of its own: removing it never touches the
+// login item that the settings window keeps.
 void Quolvex::EnableLaunchAtLogin(bool enable)
 {
-    platform::setAutostartEntry(enable, QCoreApplication::applicationFilePath());
+    platform::setAutostartEntry(enable, QCoreApplication::applicationFilePath(),
+                                QStringLiteral("quolvex.launcher.desktop"));
 }
 
 void Quolvex::CheckIfShouldMoveToApplications()

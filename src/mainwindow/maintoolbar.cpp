@@ -5,6 +5,7 @@
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
+#include "toolbar/windowhandlers.h"
 #include "toolbar/zoltoolbar.h"
 
 #include <QApplication>
@@ -44,13 +45,7 @@ void MainWindow::CreateToolbar()
     NSToolbar1->SetAllowsUserCustomizaton(false);
     NSToolbar1->SetAllowsExtensionItems(false);
     NSToolbar1->SetAutosavesConfiguration(false);
-    NSToolbar1->AllowedItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_AllowedItemIdentifiers(); };
-    NSToolbar1->DefaultItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_DefaultItemIdentifiers(); };
-    NSToolbar1->ImmovableItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_ImmovableItemIdentifiers(); };
-    NSToolbar1->ItemCanBeInsertedAtIndex = [this](NSToolbar &, const QString &identifier, qint64 index) {
-        return NSToolbar1_ItemCanBeInsertedAtIndex(identifier, index);
-    };
-    NSToolbar1->ItemPressed = [this](NSToolbar &, const NSToolbar::ItemPtr &item) { NSToolbar1_ItemPressed(item); };
+    ZolToolbar::ConnectToolbarHandlers(*NSToolbar1, this);
 }
 
 void MainWindow::PopupMenu1_SelectionChanged()

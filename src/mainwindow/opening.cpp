@@ -68,7 +68,7 @@ void MainWindow::Event_Opening()
 
     AutoSelectTimer->setEnabled(true);
 
-    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs(5000));
+    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs(10000));
     AutoRefreshTimer->setRunMode(Timer::RunMode::Multiple);
     AutoRefreshTimer->setEnabled(true);
 

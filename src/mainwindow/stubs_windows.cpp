@@ -10,7 +10,6 @@ bool InfosWinIsVisible() { return false; }
 void InfosWinClose() {}
 void InfosWinMoveTo(int, int) {}
 void InfosWinShow() {}
-void ShowSettingsWindow() {}
 void ShowAboutWindow() {}
 } // namespace windowentries
 

@@ -21,12 +21,18 @@ QString autostartFolderPath()
     return QDir(config).filePath(QStringLiteral("autostart"));
 }
 
-QString autostartEntryPath()
+QString autostartEntryPath(const QString &fileName)
 {
     const QString folder = autostartFolderPath();
     if (folder.isEmpty())
         return {};
-    return QDir(folder).filePath(QStringLiteral("Quolvex.desktop"));
+    return QDir(folder).filePath(fileName);
+}
+
+bool autostartEntryExists(const QString &fileName)
+{
+    const QString path = autostartEntryPath(fileName);
+    return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 QString desktopExecArgument(const QString &arg)
@@ -90,9 +96,9 @@ QString autostartEntryText(const QString &executablePath)
         .arg(desktopStringValue(desktopExecArgument(executablePath)));
 }
 
-void setAutostartEntry(bool enable, const QString &executablePath)
+void setAutostartEntry(bool enable, const QString &executablePath, const QString &fileName)
 {
-    const QString path = autostartEntryPath();
+    const QString path = autostartEntryPath(fileName);
     if (path.isEmpty())
         throw IoError(QStringLiteral("the user's configuration folder is unknown"));
 

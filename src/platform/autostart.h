@@ -1,6 +1,7 @@
 #pragma once
-// Starting the program at login: an XDG autostart entry
-// ($XDG_CONFIG_HOME/autostart/Quolvex.desktop, else ~/.config/autostart).
+// Starting the program at login: XDG autostart entries in
+// $XDG_CONFIG_HOME/autostart (else ~/.config/autostart). The user's login item
+// is Quolvex.desktop; another mechanism keeps a file of its own there.
 
 #include <QString>
 #include <stdexcept>
@@ -17,8 +18,13 @@ private:
     int m_code;
 };
 
+// The file of the user's login item.
+inline const QString kLoginItemFileName = QStringLiteral("Quolvex.desktop");
+
 QString autostartFolderPath();
-QString autostartEntryPath();
+QString autostartEntryPath(const QString &fileName = kLoginItemFileName);
+// Whether that entry file is there.
+bool autostartEntryExists(const QString &fileName = kLoginItemFileName);
 
 // One argument of an Exec line, quoted as the Desktop Entry rules ask: inside
 // double quotes when it holds a reserved character, with ", `, $ and \ escaped,
@@ -34,6 +40,7 @@ QString autostartEntryText(const QString &executablePath);
 
 // true: writes the entry, replacing any earlier one whole (creates the folder);
 // false: deletes it when present. Throws IoError on failure.
-void setAutostartEntry(bool enable, const QString &executablePath);
+void setAutostartEntry(bool enable, const QString &executablePath,
+                       const QString &fileName = kLoginItemFileName);
 
 } // namespace platform

@@ -593,6 +593,8 @@ QWidget *viewWidget(const Value &view)
     return v ? v->widget.data() : nullptr;
 }
 
+QStringList selectableIdentifiers(ToolbarObj *tb);
+
 void applyItemLook(ToolbarObj *tb, ToolbarItemObj *item)
 {
     if (!item->action)
@@ -616,7 +618,9 @@ void applyItemLook(ToolbarObj *tb, ToolbarItemObj *item)
             if (auto *m = as<MenuToolbarItemObj>(item); m && m->menu.object())
                 button->setPopupMode(QToolButton::InstantPopup);
         }
-        const bool isSelected = !tb->selected.isEmpty() && tb->selected == item->identifier;
+        // Only an item the delegate reports as selectable shows as selected.
+        const bool isSelected = !tb->selected.isEmpty() && tb->selected == item->identifier
+                                && selectableIdentifiers(tb).contains(item->identifier);
         act->setCheckable(isSelected);
         act->setChecked(isSelected);
     } else if (auto *holder = qobject_cast<QWidgetAction *>(slot)->defaultWidget()) {

@@ -22,7 +22,9 @@ class TestSystem : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
-    QString entryPath() const { return m_home.path() + QStringLiteral("/config/autostart/Quolvex.desktop"); }
+    // The launch agent's own entry, beside the user's login item.
+    QString entryPath() const { return m_home.path() + QStringLiteral("/config/autostart/quolvex.launcher.desktop"); }
+    QString loginItemPath() const { return m_home.path() + QStringLiteral("/config/autostart/Quolvex.desktop"); }
     QByteArray readEntry()
     {
         QFile f(entryPath());
@@ -122,9 +124,14 @@ private slots:
         Quolvex::app()->EnableLaunchAtLogin(true);
         QCOMPARE(readEntry(), first);
 
+        // Removing the agent leaves the user's login item alone.
+        platform::setAutostartEntry(true, QStringLiteral("/x"));
+        QVERIFY(QFile::exists(loginItemPath()));
         Quolvex::app()->EnableLaunchAtLogin(false);
         QVERIFY(!QFile::exists(entryPath()));
+        QVERIFY(QFile::exists(loginItemPath()));
         QVERIFY(QDir(m_home.path() + QStringLiteral("/config/autostart")).exists());
+        platform::setAutostartEntry(false, QStringLiteral("/x"));
     }
 
     void autostartFailureIsRaised()

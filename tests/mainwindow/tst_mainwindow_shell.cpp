@@ -105,19 +105,20 @@ private slots:
         QVERIFY(w->AutoRefreshTimer->isActive()); // the opening went on
     }
 
+    // One default everywhere: without a usable stored value, 10000 ms.
     void refreshPeriodFromPreferences_data()
     {
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<int>("opening");
         QTest::addColumn<int>("activation");
-        QTest::newRow("not loaded") << false << QVariant() << 5000 << 10000;
-        QTest::newRow("absent") << true << QVariant() << 5000 << 10000;
+        QTest::newRow("not loaded") << false << QVariant() << 10000 << 10000;
+        QTest::newRow("absent") << true << QVariant() << 10000 << 10000;
         QTest::newRow("15000") << true << QVariant(15000) << 15000 << 15000;
         QTest::newRow("double") << true << QVariant(7000.0) << 7000 << 7000;
-        QTest::newRow("zero") << true << QVariant(0) << 5000 << 10000;
-        QTest::newRow("negative") << true << QVariant(-20) << 5000 << 10000;
-        QTest::newRow("text") << true << QVariant(QStringLiteral("fast")) << 5000 << 10000;
+        QTest::newRow("zero") << true << QVariant(0) << 10000 << 10000;
+        QTest::newRow("negative") << true << QVariant(-20) << 10000 << 10000;
+        QTest::newRow("text") << true << QVariant(QStringLiteral("fast")) << 10000 << 10000;
         QTest::newRow("too short") << true << QVariant(200) << 1000 << 1000;
     }
     void refreshPeriodFromPreferences()

@@ -1,0 +1,20 @@
+#pragma once
+// What the settings window asks of the main window, in one place. A closed
+// main window is not opened for it: the main window reads the same
+// preferences when it opens.
+
+#include <QtGlobal>
+
+namespace mainwindowlink {
+
+// Rebuilds the main list from the exclusions in force.
+void RefreshAppList();
+// Makes row 0 of the main list the selected row when the list has rows.
+void SelectFirstRow();
+// Sets the period of the main list's refresh timer.
+void SetRefreshPeriod(qint64 ms);
+// The period the stored "refresh_interval_ms" gives: 10000 ms without a usable
+// value, never under 1000 ms.
+qint64 StoredRefreshPeriod();
+
+} // namespace mainwindowlink

@@ -1,0 +1,279 @@
+// The settings window's opening, closing and value handlers: each change is
+// applied at once and stored in the preferences.
+
+#include "app/quolvex.h"
+#include "framework/debuglog.h"
+#include "framework/modal.h"
+#include "settings/logic/loginitem.h"
+#include "settings/logic/settingslogic.h"
+#include "settings/mainwindowlink.h"
+#include "settings/settingswindow.h"
+#include "tables/apptables.h"
+#include "toolbar/zoltoolbar.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace {
+
+const QString kRefreshKey = QStringLiteral("refresh_interval_ms");
+const QString kBackgroundKey = QStringLiteral("pause_background_delay_ms");
+
+QVariantMap &prefs(Quolvex *app)
+{
+    if (!app->AppPreferences)
+        app->AppPreferences = QVariantMap();
+    return *app->AppPreferences;
+}
+
+// A stored value, invalid when the key is absent.
+QVariant stored(Quolvex *app, const QString &key)
+{
+    return app->GetPrefValue(key, QVariant());
+}
+
+} // namespace
+
+void SettingsWindow::Event_Opening()
+{
+    Quolvex *app = Quolvex::app();
+
+    // The hidden style pop-up's own opening, then the window's toolbar.
+    ToolbarTypePopup_Opening();
+    RebuildToolbar();
+    ToolbarTypePopup->setCurrentIndex(-1);
+    ToolbarTypePopup->setCurrentIndex(2);
+    ResizeTimer->setEnabled(false);
+    SetHeight(static_cast<int>(TabPanel1->currentIndex() == 1 ? kHeightExclusion : kHeightGeneral));
+
+    // The two pop-ups, rebuilt, showing the stored values.
+    PopupMenuSeconds->clear();
+    PopupMenuBackgroundSeconds->clear();
+    PopupMenuSeconds->addItems(settingslogic::refreshRows());
+    PopupMenuBackgroundSeconds->addItems(settingslogic::backgroundRows());
+    PopupMenuSeconds->setCurrentIndex(settingslogic::refreshRowForStored(stored(app, kRefreshKey)));
+    PopupMenuBackgroundSeconds->setCurrentIndex(settingslogic::backgroundRowForStored(stored(app, kBackgroundKey)));
+
+    CheckOpenAtLogin->setChecked(app->GetPrefBool(QStringLiteral("open_at_login"), false));
+    ColoredIconsCheckbox->setChecked(app->GetPrefBool(QStringLiteral("color_usage_icons"), false));
+
+    // The running applications that are not excluded, and the excluded ones.
+    const QStringList storedExcluded = app->GetExcludedApps();
+    ExcludedApplist->RemoveAllRows();
+    PopupMenuRunningApps->clear();
+    PopupMenuRunningApps->addItems(settingslogic::runningChoices(tables::Tables().CurrentAppList, storedExcluded));
+    SmartSleepCheckbox->setChecked(app->SmartSleepEnabled);
+    UpdateExcludedAppPreferences();
+    if (PopupMenuRunningApps->count() > 0) {
+        PopupMenuRunningApps->setCurrentIndex(0);
+        // The button tells at once whether the name shown can be excluded.
+        AddAppButton->setEnabled(settingslogic::canExclude(PopupMenuRunningApps->currentText(), app->ExcludedApps));
+    }
+
+    mainwindowlink::SetRefreshPeriod(mainwindowlink::StoredRefreshPeriod());
+
+    SelectInitialToolbarItem();
+    if (const auto general = NSToolbar1->ItemWithIdentifier(QStringLiteral("general"))) {
+        NSToolbar1->SetSelectedItemIdentifier(QStringLiteral("general"));
+        ProcessToolbarSelection(general);
+    }
+}
+
+void SettingsWindow::closeEvent(QCloseEvent *e)
+{
+    Event_Closing();
+    QMainWindow::closeEvent(e);
+}
+
+// Return presses the default button, which lies below the visible area.
+void SettingsWindow::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && SaveBtn && SaveBtn->isEnabled()) {
+        SaveBtn->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void SettingsWindow::Event_Closing()
+{
+    if (m_closingDone)
+        return;
+    m_closingDone = true;
+    Quolvex *app = Quolvex::app();
+    if (const auto delay = settingslogic::backgroundDelayForRow(PopupMenuBackgroundSeconds->currentIndex()))
+        prefs(app).insert(QStringLiteral("refresh_background_ms"), *delay);
+    prefs(app).insert(QStringLiteral("color_usage_icons"), ColoredIconsCheckbox->isChecked());
+    // One save brings every change made in memory to the file.
+    app->SavePreferences();
+    mainwindowlink::SetRefreshPeriod(mainwindowlink::StoredRefreshPeriod());
+}
+
+bool SettingsWindow::_closewindowmenuitem0_Action()
+{
+    close();
+    return false;
+}
+
+void SettingsWindow::SaveBtn_Pressed()
+{
+    close();
+}
+
+// ---------------------------------------------------------------- preferences
+
+void SettingsWindow::PopupMenuSeconds_SelectionChanged()
+{
+    const auto period = settingslogic::refreshPeriodForRow(PopupMenuSeconds->currentIndex());
+    if (!period)
+        return;
+    Quolvex *app = Quolvex::app();
+    prefs(app).insert(kRefreshKey, *period);
+    mainwindowlink::SetRefreshPeriod(*period);
+    app->SavePreferences();
+}
+
+void SettingsWindow::PopupMenuBackgroundSeconds_SelectionChanged()
+{
+    Quolvex *app = Quolvex::app();
+    if (const auto delay = settingslogic::backgroundDelayForRow(PopupMenuBackgroundSeconds->currentIndex()))
+        app->PauseInBackgroundDelayMS = *delay;
+    prefs(app).insert(kBackgroundKey, app->PauseInBackgroundDelayMS);
+    app->SavePreferences();
+    framework::DebugLog(QStringLiteral("💾 Nouveau délai sauvegardé : ") + QString::number(app->PauseInBackgroundDelayMS));
+}
+
+void SettingsWindow::ColoredIconsCheckbox_ValueChanged()
+{
+    Quolvex *app = Quolvex::app();
+    app->UseColoredIcons = ColoredIconsCheckbox->isChecked();
+    prefs(app).insert(QStringLiteral("color_usage_icons"), app->UseColoredIcons);
+    app->SavePreferences();
+    mainwindowlink::RefreshAppList();
+}
+
+void SettingsWindow::CheckOpenAtLogin_ValueChanged()
+{
+    const bool wanted = CheckOpenAtLogin->isChecked();
+    if (!applyLoginItem(wanted)) {
+        // The box shows what the system has; the preference keeps its value.
+        CheckOpenAtLogin->setChecked(settingslogic::loginItemExists());
+        return;
+    }
+    prefs(Quolvex::app()).insert(QStringLiteral("open_at_login"), wanted);
+}
+
+bool SettingsWindow::applyLoginItem(bool enable)
+{
+    return enable ? AddAppToLoginItems() : RemoveAppFromLoginItems();
+}
+
+bool SettingsWindow::AddAppToLoginItems()
+{
+    const auto failure = settingslogic::setLoginItem(true, QCoreApplication::applicationFilePath());
+    if (failure)
+        framework::Modal::message(*failure, this);
+    return !failure;
+}
+
+bool SettingsWindow::RemoveAppFromLoginItems()
+{
+    const auto failure = settingslogic::setLoginItem(false, QCoreApplication::applicationFilePath());
+    if (failure)
+        framework::Modal::message(*failure, this);
+    return !failure;
+}
+
+void SettingsWindow::SmartSleepCheckbox_ValueChanged()
+{
+    Quolvex *app = Quolvex::app();
+    app->SmartSleepEnabled = SmartSleepCheckbox->isChecked();
+    prefs(app).insert(QStringLiteral("SmartSleepEnabled"), app->SmartSleepEnabled);
+    app->SavePreferences();
+}
+
+void SettingsWindow::ResetButton_Pressed()
+{
+    framework::MessageBoxRequest ask;
+    ask.icon = QMessageBox::Warning;
+    ask.text = QStringLiteral("Reset Quolvex to default settings?");
+    ask.informativeText = QStringLiteral("Your custom preferences will be permanently deleted.");
+    ask.buttons = {QStringLiteral("Reset Quolvex"), QStringLiteral("Cancel")};
+    ask.cancelButton = 1;
+    if (framework::Modal::messageBox(ask) != 0)
+        return;
+
+    Quolvex *app = Quolvex::app();
+    try {
+        app->AppPreferences = settingslogic::resetPreferences();
+        PopupMenuSeconds->setCurrentIndex(settingslogic::resetRefreshRow());
+        PopupMenuBackgroundSeconds->setCurrentIndex(settingslogic::resetBackgroundRow());
+        ColoredIconsCheckbox->setChecked(false);
+        SmartSleepCheckbox->setChecked(false);
+        app->UseColoredIcons = false;
+        app->SmartSleepEnabled = false;
+        app->ExcludedApps.clear();
+        UpdateExcludedAppPreferences();
+        app->SavePreferences();
+    } catch (const std::exception &e) {
+        framework::Modal::message(QStringLiteral("⚠️ An error occurred while resetting preferences: ")
+                                      + QString::fromStdString(e.what()),
+                                  this);
+        return;
+    }
+    framework::Modal::message(QStringLiteral("Quolvex preferences have been reset to default.\n"
+                                             "Please restart the app to ensure all changes take effect."),
+                              this);
+}
+
+// ---------------------------------------------------------------- exclusions
+
+void SettingsWindow::PopupMenuRunningApps_SelectionChanged()
+{
+    AddAppButton->setEnabled(
+        settingslogic::canExclude(PopupMenuRunningApps->currentText(), Quolvex::app()->ExcludedApps));
+}
+
+void SettingsWindow::AddAppButton_Pressed()
+{
+    Quolvex *app = Quolvex::app();
+    const QString name = settingslogic::chosenName(PopupMenuRunningApps->currentText());
+    // A name holding "|" would split into several names in the stored form.
+    if (name.isEmpty() || name.contains(QLatin1Char('|')))
+        return;
+    if (settingslogic::addExclusion(app->ExcludedApps, name)) {
+        app->SetExcludedApps(app->ExcludedApps);
+        UpdateExcludedAppPreferences();
+    }
+    mainwindowlink::RefreshAppList();
+    mainwindowlink::SelectFirstRow();
+}
+
+void SettingsWindow::ExcludedApplist_SelectionChanged()
+{
+    const int row = ExcludedApplist->SelectedRowIndex();
+    RemoveAppButton->setEnabled(row >= 0
+                                && Quolvex::app()->ExcludedApps.contains(ExcludedApplist->CellTextAt(row, 0)));
+}
+
+void SettingsWindow::RemoveAppButton_Pressed()
+{
+    const int row = ExcludedApplist->SelectedRowIndex();
+    if (row < 0)
+        return;
+    Quolvex *app = Quolvex::app();
+    settingslogic::removeExclusion(app->ExcludedApps, ExcludedApplist->CellTextAt(row, 0));
+    app->SaveExcludedApps();
+    UpdateExcludedAppPreferences();
+    mainwindowlink::RefreshAppList();
+}
+
+void SettingsWindow::UpdateExcludedAppPreferences()
+{
+    Quolvex *app = Quolvex::app();
+    app->SetExcludedApps(app->ExcludedApps);
+    ExcludedApplist->RemoveAllRows();
+    for (const QString &name : std::as_const(app->ExcludedApps))
+        ExcludedApplist->AddRow({name});
+}
