@@ -52,8 +52,7 @@ private:
 void TestCollect::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    testsupport::usePrivateHome(m_home);
     framework::VirtualClock::enable();
 }
 
@@ -142,7 +141,7 @@ void TestCollect::init()
 
 void TestCollect::cleanup()
 {
-    testsupport::closeMainWindow();
+    testsupport::endMainWindow();
     delete m_modal;
     m_modal = nullptr;
     delete m_fakes;

@@ -51,8 +51,7 @@ private:
 void TestSearch::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    testsupport::usePrivateHome(m_home);
     framework::VirtualClock::enable();
     applist::UnactivatedAutomationHook() = [this] { ++m_permissionShows; };
 }
@@ -119,7 +118,7 @@ void TestSearch::init()
 
 void TestSearch::cleanup()
 {
-    testsupport::closeMainWindow();
+    testsupport::endMainWindow();
     delete m_modal;
     m_modal = nullptr;
     delete m_fakes;

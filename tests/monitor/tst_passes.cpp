@@ -64,8 +64,7 @@ private:
 void TestPasses::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    testsupport::usePrivateHome(m_home);
     framework::VirtualClock::enable();
 }
 
@@ -77,7 +76,7 @@ void TestPasses::init()
 
 void TestPasses::cleanup()
 {
-    testsupport::closeMainWindow();
+    testsupport::endMainWindow();
     delete m_modal;
     delete m_fakes;
     Quolvex *app = Quolvex::app();

@@ -10,7 +10,6 @@
 #include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace testsupport {
@@ -54,12 +53,6 @@ inline PlatformFakes *beginMainWindowTest(const QStringList &desktopNames = {})
     auto *fakes = new PlatformFakes;
     fakes->desktop.names = desktopNames;
     return fakes;
-}
-
-inline void destroyMainWindow()
-{
-    delete MainWindow::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Lets the window's 3-second close lock pass.
