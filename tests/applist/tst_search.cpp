@@ -51,8 +51,7 @@ private:
 void TestSearch::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    testsupport::usePrivateHome(m_home);
-    framework::VirtualClock::enable();
+    testsupport::startMainWindowTestCase(m_home);
     applist::UnactivatedAutomationHook() = [this] { ++m_permissionShows; };
 }
 
@@ -111,18 +110,13 @@ void TestSearch::rows()
 
 void TestSearch::init()
 {
-    m_fakes = new testsupport::PlatformFakes;
-    m_modal = new framework::ModalRecorder;
+    testsupport::beginWindowCase(m_fakes, m_modal);
     m_permissionShows = 0;
 }
 
 void TestSearch::cleanup()
 {
-    testsupport::endMainWindow();
-    delete m_modal;
-    m_modal = nullptr;
-    delete m_fakes;
-    m_fakes = nullptr;
+    testsupport::endWindowCase(m_fakes, m_modal);
     Quolvex *app = Quolvex::app();
     app->IsSearchActive = false;
     app->ExcludedApps.clear();

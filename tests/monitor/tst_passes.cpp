@@ -64,21 +64,17 @@ private:
 void TestPasses::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    testsupport::usePrivateHome(m_home);
-    framework::VirtualClock::enable();
+    testsupport::startMainWindowTestCase(m_home);
 }
 
 void TestPasses::init()
 {
-    m_fakes = new testsupport::PlatformFakes;
-    m_modal = new framework::ModalRecorder;
+    testsupport::beginWindowCase(m_fakes, m_modal);
 }
 
 void TestPasses::cleanup()
 {
-    testsupport::endMainWindow();
-    delete m_modal;
-    delete m_fakes;
+    testsupport::endWindowCase(m_fakes, m_modal);
     Quolvex *app = Quolvex::app();
     app->IsSearchActive = false;
     app->IsAnalyzing = false;

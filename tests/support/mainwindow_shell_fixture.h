@@ -14,21 +14,6 @@
 
 namespace testsupport {
 
-// Environment every main-window test sets before the application touches it.
-inline void prepareMainWindowTestEnvironment(QTemporaryDir &dir)
-{
-    usePrivateHome(dir);
-    // The window's own update request must not leave the machine.
-    keepWebLocal();
-}
-
-// For initTestCase of the tests that drive the window in virtual time.
-inline void startMainWindowTestCase(QTemporaryDir &dir)
-{
-    prepareMainWindowTestEnvironment(dir);
-    framework::VirtualClock::enable();
-}
-
 inline void resetProgramState()
 {
     Quolvex *app = Quolvex::app();
