@@ -20,12 +20,6 @@ class TestActivation : public QObject {
     testsupport::PlatformFakes *m_fakes = nullptr;
     Quolvex *app() { return Quolvex::app(); }
 
-    void dropMainWindow()
-    {
-        delete MainWindow::existing();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -42,7 +36,7 @@ private slots:
         app()->IsMainWindowOpeningAllowed = true;
         app()->UserClosedMainWindow = false;
     }
-    void cleanup() { dropMainWindow(); }
+    void cleanup() { testsupport::endMainWindow(); }
 
     void activationDuringTheGateOnlyLogs()
     {
@@ -69,7 +63,7 @@ private slots:
         MainWindow *w = MainWindow::instance();
         app()->Event_Activated();
         QVERIFY(!w->isVisible());
-        dropMainWindow();
+        testsupport::endMainWindow();
         app()->Event_Activated();
         QVERIFY(!MainWindow::existing()); // a question never makes a window
     }

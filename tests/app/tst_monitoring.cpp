@@ -46,11 +46,7 @@ private slots:
         MonitoringManager::IsMonitoringPaused = false;
         Quolvex::app()->IsAnalyzing = false;
     }
-    void cleanup()
-    {
-        delete MainWindow::existing();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { testsupport::endMainWindow(); }
 
     void suspendStopsMonitoringOnce()
     {

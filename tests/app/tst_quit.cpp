@@ -57,9 +57,8 @@ private slots:
     {
         // Nothing may be left for the next test to fire.
         framework::VirtualClock::advance(5000);
-        delete MainWindow::existing();
-        delete ProgressWindow::existing();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::endMainWindow();
+        testsupport::endSingleWindow<ProgressWindow>();
     }
 
     void firstRequestBecomesTheQuitWindow()

@@ -43,8 +43,8 @@ private slots:
     }
     void cleanupTestCase()
     {
-        delete MainWindow::existing();
-        delete LoadAppLaunch::existing();
+        testsupport::endMainWindow();
+        testsupport::endSingleWindow<LoadAppLaunch>();
         delete m_fakes;
     }
 

@@ -52,9 +52,7 @@ private:
 void TestCollect::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    framework::VirtualClock::enable();
+    testsupport::startMainWindowTestCase(m_home);
 }
 
 void TestCollect::rows_data()
@@ -136,17 +134,12 @@ void TestCollect::dropsGoneApps()
 
 void TestCollect::init()
 {
-    m_fakes = new testsupport::PlatformFakes;
-    m_modal = new framework::ModalRecorder;
+    testsupport::beginWindowCase(m_fakes, m_modal);
 }
 
 void TestCollect::cleanup()
 {
-    testsupport::closeMainWindow();
-    delete m_modal;
-    m_modal = nullptr;
-    delete m_fakes;
-    m_fakes = nullptr;
+    testsupport::endWindowCase(m_fakes, m_modal);
     Quolvex *app = Quolvex::app();
     app->IsSearchActive = false;
     app->IsAnalyzing = false;

@@ -51,9 +51,7 @@ private:
 void TestSearch::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    framework::VirtualClock::enable();
+    testsupport::startMainWindowTestCase(m_home);
     applist::UnactivatedAutomationHook() = [this] { ++m_permissionShows; };
 }
 
@@ -112,18 +110,13 @@ void TestSearch::rows()
 
 void TestSearch::init()
 {
-    m_fakes = new testsupport::PlatformFakes;
-    m_modal = new framework::ModalRecorder;
+    testsupport::beginWindowCase(m_fakes, m_modal);
     m_permissionShows = 0;
 }
 
 void TestSearch::cleanup()
 {
-    testsupport::closeMainWindow();
-    delete m_modal;
-    m_modal = nullptr;
-    delete m_fakes;
-    m_fakes = nullptr;
+    testsupport::endWindowCase(m_fakes, m_modal);
     Quolvex *app = Quolvex::app();
     app->IsSearchActive = false;
     app->ExcludedApps.clear();

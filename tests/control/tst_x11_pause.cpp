@@ -5,6 +5,7 @@
 #include "control/pauseresume.h"
 #include "support/control_fixture.h"
 #include "support/platform_children.h"
+#include "support/private_home.h"
 
 #include "app/quolvex.h"
 #include "platform/desktopsession.h"
@@ -204,8 +205,7 @@ int main(int argc, char *argv[])
     if (argc >= 3 && qstrcmp(argv[1], "--window-app") == 0)
         return windowAppMain(argc, argv, atoi(argv[2]));
     QTemporaryDir xdg;
-    qputenv("XDG_DATA_HOME", xdg.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", xdg.filePath(QStringLiteral("config")).toUtf8());
+    testsupport::usePrivateHome(xdg);
     if (argc >= 2 && qstrcmp(argv[1], "--quit-scenario") == 0) {
         int one = 1;
         return quitScenarioMain(one, argv);

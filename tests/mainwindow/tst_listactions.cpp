@@ -9,6 +9,8 @@
 #include "mainwindow/forcequitwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "support/platform_fakes.h"
+#include "support/private_home.h"
+#include "support/window_fixture.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -76,8 +78,7 @@ class ListActionsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("XDG_DATA_HOME", m_home.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        testsupport::usePrivateHome(m_home);
         framework::VirtualClock::enable();
     }
 
@@ -89,12 +90,11 @@ private slots:
 
     void cleanup()
     {
-        delete m_w;
+        testsupport::endMainWindow(m_w);
         m_w = nullptr;
         delete m_fakes;
         m_fakes = nullptr;
-        if (ForceQuitWindow *f = ForceQuitWindow::existing())
-            delete f;
+        testsupport::endSingleWindow<ForceQuitWindow>();
     }
 
     void headerFollowsTheSelection()

@@ -23,7 +23,7 @@ private slots:
     void init() { m_fakes = beginMainWindowTest({QStringLiteral("Editor"), QStringLiteral("Mail")}); }
     void cleanup()
     {
-        destroyMainWindow();
+        endMainWindow();
         delete m_fakes;
     }
 

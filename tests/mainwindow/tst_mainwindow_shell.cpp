@@ -74,8 +74,8 @@ private slots:
     }
     void cleanup()
     {
-        destroyMainWindow();
-        delete LoadAppLaunch::existing();
+        endMainWindow();
+        endSingleWindow<LoadAppLaunch>();
         delete m_modal;
         delete m_fakes;
     }

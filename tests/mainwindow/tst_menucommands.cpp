@@ -69,8 +69,8 @@ private slots:
     void init() { m_fakes = beginMainWindowTest(); }
     void cleanup()
     {
-        destroyMainWindow();
-        delete ForceQuitWindow::existing();
+        endMainWindow();
+        endSingleWindow<ForceQuitWindow>();
         delete m_fakes;
     }
 

@@ -35,7 +35,7 @@ private slots:
     }
     void cleanup()
     {
-        closeMainWindow();
+        endMainWindow();
         delete m_modal;
         delete m_fakes;
     }

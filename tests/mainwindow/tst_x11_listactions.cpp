@@ -301,9 +301,7 @@ private slots:
 
         field->clear();
         w->SearchTextChanged(nullptr, QString());
-        w->ForceClose = true;
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::endMainWindow();
     }
 };
 

@@ -67,9 +67,7 @@ class MainWindowX11Test : public QObject {
         QVERIFY(w->AppListBoxOverlay->isHidden());
         QVERIFY(w->AutoRefreshTimer->isActive());
 
-        w->ForceClose = true;
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        endMainWindow();
     }
 
 private slots:

@@ -64,22 +64,17 @@ private:
 void TestPasses::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    framework::VirtualClock::enable();
+    testsupport::startMainWindowTestCase(m_home);
 }
 
 void TestPasses::init()
 {
-    m_fakes = new testsupport::PlatformFakes;
-    m_modal = new framework::ModalRecorder;
+    testsupport::beginWindowCase(m_fakes, m_modal);
 }
 
 void TestPasses::cleanup()
 {
-    testsupport::closeMainWindow();
-    delete m_modal;
-    delete m_fakes;
+    testsupport::endWindowCase(m_fakes, m_modal);
     Quolvex *app = Quolvex::app();
     app->IsSearchActive = false;
     app->IsAnalyzing = false;

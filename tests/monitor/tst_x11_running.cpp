@@ -10,6 +10,7 @@
 #include "platform/datafolder.h"
 #include "platform/desktopsession.h"
 #include "platform/desktopsession_x11.h"
+#include "support/private_home.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,9 +88,8 @@ void TestX11Running::initTestCase()
         QSKIP("no X server for the program's own windows");
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb")) || !QFileInfo::exists(QStringLiteral("/usr/bin/xmessage")))
         QSKIP("Xvfb or xmessage missing");
-    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("QUOLVEX_WEB_BASE", "http://127.0.0.1:9");
+    testsupport::usePrivateHome(m_dir);
+    testsupport::keepWebLocal();
 
     // A short refresh period, no background pause of monitoring, no update check.
     QDir().mkpath(platform::dataFolderPath());

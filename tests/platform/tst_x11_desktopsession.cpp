@@ -4,6 +4,7 @@
 #include "platform/desktopsession_x11.h"
 #include "platform/processtable_linux.h"
 #include "support/platform_children.h"
+#include "support/private_home.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -63,8 +64,7 @@ void TestX11DesktopSession::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X server");
-    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
+    testsupport::usePrivateHome(m_home);
 }
 
 void TestX11DesktopSession::withoutWindowManager()

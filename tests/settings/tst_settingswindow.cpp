@@ -101,7 +101,7 @@ private slots:
     void cleanup()
     {
         delete SettingsWindow::existing();
-        destroyMainWindow();
+        endMainWindow();
         tables::Tables().Clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete m_fakes;

@@ -3,49 +3,57 @@
 // and settings, its web requests kept on the machine, and, for tests that run
 // its timers and platform calls, virtual time over fake platform services.
 
+#include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
 #include "support/platform_fakes.h"
+#include "support/private_home.h"
+#include "support/window_fixture.h"
 
-#include <QPointer>
 #include <QTemporaryDir>
 
 namespace testsupport {
 
-// The program's data and settings go to "data" and "config" inside `home`.
-inline void usePrivateHome(const QTemporaryDir &home)
+// Environment every main-window test sets before the application touches it.
+inline void prepareMainWindowTestEnvironment(const QTemporaryDir &dir)
 {
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    usePrivateHome(dir);
+    // The window's own update request must not leave the machine.
+    keepWebLocal();
 }
 
-// The program's own web requests go to a closed local port.
-inline void keepWebLocal()
+// For initTestCase of the tests that drive the window in virtual time.
+inline void startMainWindowTestCase(const QTemporaryDir &dir)
 {
-    qputenv("QUOLVEX_WEB_BASE", "http://127.0.0.1:9");
+    prepareMainWindowTestEnvironment(dir);
+    framework::VirtualClock::enable();
 }
 
 // For initTestCase: a private home, the web kept local, timers in virtual time
 // and fake platform services, which the caller deletes in cleanupTestCase.
 inline PlatformFakes *startAppTestCase(const QTemporaryDir &home)
 {
-    usePrivateHome(home);
-    keepWebLocal();
-    framework::VirtualClock::enable();
+    startMainWindowTestCase(home);
     return new PlatformFakes;
 }
 
-// Ends the main window, if one is open, past every close refusal, and forgets
-// what the application tables learnt, so the next case starts from nothing.
-inline void closeMainWindow()
+// For init: fake platform services and a recorder that answers every message
+// box, for a case that drives the main window.
+inline void beginWindowCase(PlatformFakes *&fakes, framework::ModalRecorder *&modal)
 {
-    QPointer<MainWindow> w = MainWindow::existing();
-    if (w) {
-        w->ForceClose = true;
-        w->close();
-        delete w.data();
-    }
-    tables::Tables().Clear();
+    fakes = new PlatformFakes;
+    modal = new framework::ModalRecorder;
+}
+
+// For cleanup: the main window ended (see endMainWindow), then what
+// beginWindowCase made.
+inline void endWindowCase(PlatformFakes *&fakes, framework::ModalRecorder *&modal)
+{
+    endMainWindow();
+    delete modal;
+    modal = nullptr;
+    delete fakes;
+    fakes = nullptr;
 }
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include "framework/listbox.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "support/window_fixture.h"
 
 #include <QPushButton>
 
@@ -32,13 +33,11 @@ inline MainWindow *makeControlWindow()
     return w;
 }
 
-// Ends a window of makeControlWindow and forgets what the application tables
-// learnt, so the next case starts from nothing.
+// Ends a window of makeControlWindow (see endMainWindow).
 inline void endControlWindow(MainWindow *&w)
 {
-    delete w;
+    endMainWindow(w);
     w = nullptr;
-    tables::Tables().Clear();
 }
 
 // Rows of (name, state, impact) straight into the list.

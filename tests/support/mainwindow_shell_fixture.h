@@ -10,25 +10,9 @@
 #include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace testsupport {
-
-// Environment every main-window test sets before the application touches it.
-inline void prepareMainWindowTestEnvironment(QTemporaryDir &dir)
-{
-    usePrivateHome(dir);
-    // The window's own update request must not leave the machine.
-    keepWebLocal();
-}
-
-// For initTestCase of the tests that drive the window in virtual time.
-inline void startMainWindowTestCase(QTemporaryDir &dir)
-{
-    prepareMainWindowTestEnvironment(dir);
-    framework::VirtualClock::enable();
-}
 
 inline void resetProgramState()
 {
@@ -54,12 +38,6 @@ inline PlatformFakes *beginMainWindowTest(const QStringList &desktopNames = {})
     auto *fakes = new PlatformFakes;
     fakes->desktop.names = desktopNames;
     return fakes;
-}
-
-inline void destroyMainWindow()
-{
-    delete MainWindow::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Lets the window's 3-second close lock pass.

@@ -1,7 +1,7 @@
 // The toolbar layer on the offscreen platform: the framework library, items,
 // search field, the toolbar and its delegate answers, menus, and lifetimes.
 
-#include "support/app_fixture.h"
+#include "support/private_home.h"
 #include "support/toolbar_window.h"
 #include "framework/debuglog.h"
 #include "toolbar/platformclasses.h"

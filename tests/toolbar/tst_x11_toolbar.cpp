@@ -2,7 +2,7 @@
 // field, built only through the toolbar layer; clicks and typing reach the
 // window's handlers, and the delegate answers from the added items.
 
-#include "support/app_fixture.h"
+#include "support/private_home.h"
 #include "support/toolbar_window.h"
 #include "toolbar/platformclasses.h"
 

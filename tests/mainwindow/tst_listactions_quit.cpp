@@ -8,7 +8,7 @@
 
 using namespace testsupport;
 
-class TestAuditListActions : public QObject {
+class TestListActionsQuit : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
@@ -34,9 +34,9 @@ private slots:
         QCOMPARE(fakes.processTable.signalsSentTo(QStringLiteral("editor")), (QList<int>{SIGCONT}));
         QCOMPARE(w->AppListBox->CellTextAt(0, 1), QStringLiteral("Active"));
         QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("2 apps"));
-        destroyMainWindow();
+        endMainWindow();
     }
 };
 
-QUOLVEX_TEST_MAIN(TestAuditListActions)
-#include "tst_audit_listactions.moc"
+QUOLVEX_TEST_MAIN(TestListActionsQuit)
+#include "tst_listactions_quit.moc"

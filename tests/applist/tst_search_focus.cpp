@@ -8,7 +8,7 @@
 
 using namespace testsupport;
 
-class TestAuditSearch : public QObject {
+class TestSearchFocus : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
@@ -50,9 +50,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w->AppListBox);
 
         delete field;
-        destroyMainWindow();
+        endMainWindow();
     }
 };
 
-QUOLVEX_TEST_MAIN(TestAuditSearch)
-#include "tst_audit_search.moc"
+QUOLVEX_TEST_MAIN(TestSearchFocus)
+#include "tst_search_focus.moc"

@@ -13,7 +13,7 @@
 
 using namespace testsupport;
 
-class TestAuditReadable : public QObject {
+class TestReadability : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     PlatformFakes *m_fakes = nullptr;
@@ -37,8 +37,8 @@ private slots:
     }
     void cleanup()
     {
-        delete LoadAppLaunch::existing();
-        destroyMainWindow();
+        endSingleWindow<LoadAppLaunch>();
+        endMainWindow();
         delete m_fakes;
         QApplication::setPalette(QPalette());
     }
@@ -94,5 +94,5 @@ private slots:
     }
 };
 
-QUOLVEX_TEST_MAIN(TestAuditReadable)
-#include "tst_audit_readable.moc"
+QUOLVEX_TEST_MAIN(TestReadability)
+#include "tst_readability.moc"

@@ -11,7 +11,7 @@
 
 using namespace testsupport;
 
-class TestAuditPause : public QObject {
+class TestPauseResumeWalk : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,5 +36,5 @@ private slots:
     }
 };
 
-QUOLVEX_TEST_MAIN(TestAuditPause)
-#include "tst_audit_pause.moc"
+QUOLVEX_TEST_MAIN(TestPauseResumeWalk)
+#include "tst_pauseresume_walk.moc"

@@ -3,6 +3,7 @@
 
 #include "app/quolvex.h"
 #include "mainwindow/mainwindow.h"
+#include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
 
@@ -10,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-class TestAuditStartup : public QObject {
+class TestStartupReopen : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_home;
@@ -20,9 +21,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
-        qputenv("QUOLVEX_WEB_BASE", "http://127.0.0.1:9/");
+        testsupport::usePrivateHome(m_home);
+        testsupport::keepWebLocal();
         m_fakes = new testsupport::PlatformFakes;
         Quolvex::app()->AppPreferences = QVariantMap();
         Quolvex::app()->InstallPlatformHooks();
@@ -52,11 +52,9 @@ private slots:
         QVERIFY(again);
         QVERIFY(again->isVisible());
         QVERIFY(app->UserClosedMainWindow);
-        again->ForceClose = true;
-        again->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testsupport::endMainWindow();
     }
 };
 
-QUOLVEX_TEST_MAIN(TestAuditStartup)
-#include "tst_audit_startup.moc"
+QUOLVEX_TEST_MAIN(TestStartupReopen)
+#include "tst_startup_reopen.moc"
