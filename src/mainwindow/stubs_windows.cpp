@@ -11,7 +11,6 @@ void InfosWinClose() {}
 void InfosWinMoveTo(int, int) {}
 void InfosWinShow() {}
 void ShowSettingsWindow() {}
-void ShowAboutWindow() {}
 } // namespace windowentries
 
 void MainWindow::LoadAppInfo(const QString &) {}
