@@ -6,31 +6,7 @@
 #include "windows/logic/pictures.h"
 #include "windows/oldmacoswindow.h"
 #include "windows/picturecanvas.h"
-#include "windows/windowplacement.h"
-
-namespace {
-
-QLabel *makeLabel(QWidget *window, const QString &name, const QString &text, int pointSize, bool bold,
-                  const QRect &rect)
-{
-    auto *label = new QLabel(window);
-    label->setObjectName(name);
-    windows::setTextColour(label, Qt::black);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    // Design sizes are points of a 72-dpi screen: pixels here.
-    QFont f = label->font();
-    f.setPixelSize(pointSize);
-    f.setBold(bold);
-    label->setFont(f);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(false);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setGeometry(rect);
-    return label;
-}
-
-} // namespace
+#include "windows/windowdesign.h"
 
 About::About()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -47,11 +23,14 @@ About::About()
     Canvas1->setGeometry(98, 9, 64, 62);
     Canvas1->doublePressed = [this](qint64 x, qint64 y) { Canvas1_DoublePressed(Canvas1, x, y); };
 
-    AppName = makeLabel(this, QStringLiteral("AppName"), QStringLiteral("Quolvex"), 14, true, QRect(0, 79, 260, 20));
-    AppName1 = makeLabel(this, QStringLiteral("AppName1"), QStringLiteral("Version 1.1.3"), 10, false,
-                         QRect(0, 96, 260, 33));
-    AppName2 = makeLabel(this, QStringLiteral("AppName2"), QStringLiteral("© 2025 Quolvex Software"),
-                         9, false, QRect(0, 121, 260, 33));
+    // The three lines overlap a little, as designed; each is centred in its frame.
+    const auto line = [this](const char *name, const QString &text, int px, bool bold, QRect rect) {
+        return windows::makeLabel(this, {QString::fromLatin1(name), text, rect, Qt::black, px, bold, false,
+                                         Qt::AlignCenter, false, true});
+    };
+    AppName = line("AppName", QStringLiteral("Quolvex"), 14, true, QRect(0, 79, 260, 20));
+    AppName1 = line("AppName1", QStringLiteral("Version 1.1.3"), 10, false, QRect(0, 96, 260, 33));
+    AppName2 = line("AppName2", QStringLiteral("© 2025 Quolvex Software"), 9, false, QRect(0, 121, 260, 33));
 
     AddMenuHandlers();
 }

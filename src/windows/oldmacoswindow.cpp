@@ -6,9 +6,8 @@
 #include "platform/urlopener.h"
 #include "windows/logic/pictures.h"
 #include "windows/picturecanvas.h"
-#include "windows/windowplacement.h"
+#include "windows/windowdesign.h"
 
-#include <QMouseEvent>
 #include <QPointer>
 #include <QUrl>
 
@@ -16,42 +15,33 @@ using windowslogic::RetroSpot;
 
 namespace {
 
-QLabel *makeCaption(QWidget *parent, const QString &name, const QString &text, bool bold, bool underline,
-                    const QRect &windowRect)
+// Both retro windows: borderless, fixed, titled "Untitled" for the window
+// list, centred on the main screen when made.
+void setUpRetroFrame(QWidget *window, const QString &name, QSize size)
 {
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    windows::setTextColour(label, Qt::black);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    QFont f = label->font();
-    f.setPixelSize(11);
-    f.setBold(bold);
-    f.setUnderline(underline);
-    label->setFont(f);
-    label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(QRect(parent->mapFrom(parent->window(), windowRect.topLeft()), windowRect.size()));
-    // A press on a caption is a press on the strip under it.
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
+    window->setObjectName(name);
+    window->setWindowTitle(QStringLiteral("Untitled"));
+    window->setFixedSize(size);
+    windows::centreOnMainScreen(window);
+    // No menu bar and no handlers of their own: only the program's commands
+    // answer here ("Close window" among them finds none).
+    MainMenuBar::instance().installShortcutsOn(window);
 }
 
 } // namespace
 
 OldmacosWindow::OldmacosWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("OldmacosWindow"));
-    setWindowTitle(QStringLiteral("Untitled"));
-    setFixedSize(windowslogic::kRetroWindowSize);
-    windows::centreOnMainScreen(this);
+    setUpRetroFrame(this, QStringLiteral("OldmacosWindow"), windowslogic::kRetroWindowSize);
 
     Canvas1 = new windows::PictureCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setBackdrop(windowslogic::Picture(QStringLiteral("macos7window")));
     Canvas1->setGeometry(QRect(QPoint(0, 0), windowslogic::kRetroWindowSize));
-    Canvas1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Canvas1->mouseDown = [this](qint64 x, qint64 y) { return pressAt(QPoint(int(x), int(y))); };
+    Canvas1->mouseDrag = [this](qint64 x, qint64 y) { dragAt(QPoint(int(x), int(y))); };
 
-    // The hot spots draw nothing; the window itself routes the mouse to them.
+    // The hot spots draw nothing; the picture routes the mouse to them.
     for (const windowslogic::RetroSpotArea &area : windowslogic::RetroWindowSpots()) {
         QWidget *spot = nullptr;
         if (area.spot == RetroSpot::LinkStrip) {
@@ -74,14 +64,13 @@ OldmacosWindow::OldmacosWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWi
         default: break;
         }
     }
-    Label1 = makeCaption(Rectangle1, QStringLiteral("Label1"), QStringLiteral("For the Pixel Gazette"), true, false,
-                         QRect(8, 346, 142, 20));
-    Label2 = makeCaption(Rectangle1, QStringLiteral("Label2"), QStringLiteral("Go to the website"), false, true,
-                         QRect(250, 344, 124, 20));
-
-    // No menu bar and no handlers of its own: only the program's commands
-    // answer here ("Close window" among them finds none).
-    MainMenuBar::instance().installShortcutsOn(this);
+    Label1 = windows::makeLabel(Rectangle1, {QStringLiteral("Label1"), QStringLiteral("For the Pixel Gazette"),
+                                             QRect(8, 346, 142, 20), Qt::black, 11, true, false, Qt::AlignCenter});
+    Label2 = windows::makeLabel(Rectangle1, {QStringLiteral("Label2"), QStringLiteral("Go to the website"),
+                                             QRect(250, 344, 124, 20), Qt::black, 11, false, true, Qt::AlignCenter});
+    // A press on a caption is a press on the strip under it.
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 QString OldmacosWindow::WebPageUrl()
@@ -102,13 +91,9 @@ QWidget *OldmacosWindow::control(RetroSpot spot) const
     return Canvas1;
 }
 
-void OldmacosWindow::press(QMouseEvent *e)
+bool OldmacosWindow::pressAt(QPoint at)
 {
-    if (e->button() != Qt::LeftButton)
-        return;
     m_claimed = RetroSpot::None;
-    m_pointer = e->globalPosition().toPoint();
-    const QPoint at = e->position().toPoint();
     const RetroSpot spot = windowslogic::RetroSpotAt(at);
     QWidget *target = control(spot);
     const QPoint local = target->mapFrom(this, at);
@@ -123,42 +108,24 @@ void OldmacosWindow::press(QMouseEvent *e)
     case RetroSpot::LinkStrip: claimed = Rectangle1_MouseDown(target, local.x(), local.y()); break;
     case RetroSpot::None: break;
     }
-    if (self && claimed)
-        self->m_claimed = spot;
+    if (!self)
+        return false;
+    if (claimed)
+        m_claimed = spot;
+    return claimed;
 }
 
-void OldmacosWindow::mousePressEvent(QMouseEvent *e)
+void OldmacosWindow::dragAt(QPoint at)
 {
-    press(e);
-    e->accept();
-}
-
-void OldmacosWindow::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    // The second press of a double click is a press like the first.
-    press(e);
-    e->accept();
-}
-
-void OldmacosWindow::mouseMoveEvent(QMouseEvent *e)
-{
-    if ((e->buttons() & Qt::LeftButton) && windowslogic::DragsWindow(m_claimed)) {
-        m_pointer = e->globalPosition().toPoint();
-        const QPoint local = Canvas5->mapFrom(this, e->position().toPoint());
-        Canvas5_MouseDrag(Canvas5, local.x(), local.y());
-    }
-    e->accept();
-}
-
-void OldmacosWindow::mouseReleaseEvent(QMouseEvent *e)
-{
-    m_claimed = RetroSpot::None;
-    e->accept();
+    if (!windowslogic::DragsWindow(m_claimed))
+        return;
+    const QPoint local = Canvas5->mapFrom(this, at);
+    Canvas5_MouseDrag(Canvas5, local.x(), local.y());
 }
 
 void OldmacosWindow::recordDragOffsets()
 {
-    const QPoint offset = windowslogic::DragOffset(m_pointer, pos());
+    const QPoint offset = windowslogic::DragOffset(Canvas1->pointerGlobal(), pos());
     dragOffsetX = offset.x();
     dragOffsetY = offset.y();
 }
@@ -197,7 +164,7 @@ bool OldmacosWindow::Canvas5_MouseDown(QWidget *, qint64, qint64)
 void OldmacosWindow::Canvas5_MouseDrag(QWidget *control, qint64, qint64)
 {
     QWidget *window = control->window();
-    window->move(windowslogic::DraggedTopLeft(m_pointer, QPoint(int(dragOffsetX), int(dragOffsetY))));
+    window->move(windowslogic::DraggedTopLeft(Canvas1->pointerGlobal(), QPoint(int(dragOffsetX), int(dragOffsetY))));
 }
 
 bool OldmacosWindow::Rectangle1_MouseDown(QWidget *, qint64, qint64)
@@ -208,10 +175,7 @@ bool OldmacosWindow::Rectangle1_MouseDown(QWidget *, qint64, qint64)
 
 OldmacosError::OldmacosError() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
-    setObjectName(QStringLiteral("OldmacosError"));
-    setWindowTitle(QStringLiteral("Untitled"));
-    setFixedSize(windowslogic::kRetroErrorSize);
-    windows::centreOnMainScreen(this);
+    setUpRetroFrame(this, QStringLiteral("OldmacosError"), windowslogic::kRetroErrorSize);
 
     Canvas1 = new windows::PictureCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -219,8 +183,6 @@ OldmacosError::OldmacosError() : QWidget(nullptr, Qt::Window | Qt::FramelessWind
     // One row taller than the box: its last row lies outside.
     Canvas1->setGeometry(QRect(QPoint(0, 0), windowslogic::kRetroErrorPictureSize));
     Canvas1->mouseDown = [this](qint64 x, qint64 y) { return Canvas1_MouseDown(Canvas1, x, y); };
-
-    MainMenuBar::instance().installShortcutsOn(this);
 }
 
 bool OldmacosError::Canvas1_MouseDown(QWidget *, qint64, qint64)

@@ -45,19 +45,13 @@ public:
     // The page the foot strip opens.
     static QString WebPageUrl();
 
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
-
 private:
-    void press(QMouseEvent *e);
+    // The picture takes every press and drag; the hit table says whose it is.
+    bool pressAt(QPoint at);
+    void dragAt(QPoint at);
     QWidget *control(windowslogic::RetroSpot spot) const;
     void recordDragOffsets();
 
-    // The pointer's place on the screen at the event being handled.
-    QPoint m_pointer;
     windowslogic::RetroSpot m_claimed = windowslogic::RetroSpot::None;
 };
 

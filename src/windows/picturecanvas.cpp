@@ -34,6 +34,7 @@ void PictureCanvas::press(QMouseEvent *e)
     if (e->button() != Qt::LeftButton)
         return;
     m_claimed = false;
+    m_pointer = e->globalPosition().toPoint();
     if (!mouseDown)
         return;
     // The handler may close this canvas's window: nothing here touches it after.
@@ -53,6 +54,7 @@ void PictureCanvas::mousePressEvent(QMouseEvent *e)
 void PictureCanvas::mouseMoveEvent(QMouseEvent *e)
 {
     if (m_claimed && (e->buttons() & Qt::LeftButton) && mouseDrag) {
+        m_pointer = e->globalPosition().toPoint();
         const QPoint at = e->position().toPoint();
         mouseDrag(at.x(), at.y());
     }
@@ -68,6 +70,7 @@ void PictureCanvas::mouseReleaseEvent(QMouseEvent *e)
 void PictureCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton && doublePressed) {
+        m_pointer = e->globalPosition().toPoint();
         const QPoint at = e->position().toPoint();
         doublePressed(at.x(), at.y());
     } else {

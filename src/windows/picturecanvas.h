@@ -25,6 +25,8 @@ public:
     std::function<bool(qint64 x, qint64 y)> mouseDown;
     std::function<void(qint64 x, qint64 y)> mouseDrag;
     std::function<void(qint64 x, qint64 y)> doublePressed;
+    // The pointer's place on the screen at the event being handled.
+    QPoint pointerGlobal() const { return m_pointer; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -38,6 +40,7 @@ private:
 
     QPixmap m_backdrop;
     bool m_claimed = false;
+    QPoint m_pointer;
 };
 
 } // namespace windows

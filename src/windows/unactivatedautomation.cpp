@@ -9,44 +9,12 @@
 #include "platform/urlopener.h"
 #include "windows/logic/pictures.h"
 #include "windows/picturecanvas.h"
-#include "windows/windowplacement.h"
+#include "windows/windowdesign.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QUrl>
-
-namespace {
-
-// Controls are placed by their rectangle in the window, also inside a parent.
-void place(QWidget *control, const QRect &windowRect)
-{
-    QWidget *parent = control->parentWidget();
-    const QPoint origin = parent->isWindow() ? windowRect.topLeft() : parent->mapFrom(parent->window(), windowRect.topLeft());
-    control->setGeometry(QRect(origin, windowRect.size()));
-}
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, const QColor &colour, int pointSize,
-                  bool bold, Qt::Alignment alignment, bool multiLine, const QRect &windowRect)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    windows::setTextColour(label, colour);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    QFont f = label->font();
-    // Design sizes are points of a 72-dpi screen: pixels here.
-    if (pointSize > 0)
-        f.setPixelSize(pointSize);
-    f.setBold(bold);
-    label->setFont(f);
-    label->setAlignment(alignment | Qt::AlignTop);
-    label->setWordWrap(multiLine);
-    place(label, windowRect);
-    return label;
-}
-
-} // namespace
 
 UnactivatedAutomation::UnactivatedAutomation()
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -59,18 +27,20 @@ UnactivatedAutomation::UnactivatedAutomation()
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    place(GroupBox1, QRect(17, 94, 487, 204));
+    windows::place(GroupBox1, QRect(17, 94, 487, 204));
 
     // The design's "Privacy && Security" is one ampersand on screen.
-    TitleTxt4 = makeLabel(GroupBox1, QStringLiteral("TitleTxt4"),
-                          QStringLiteral("System Settings → Privacy & Security → Automation → Quolvex"),
-                          QColor(0x2F, 0x2F, 0x2F), 0, false, Qt::AlignHCenter, true, QRect(23, 135, 409, 22));
-    TitleTxt3 = makeLabel(GroupBox1, QStringLiteral("TitleTxt3"), QStringLiteral("👉 You can fix this in:"), Qt::black, 0,
-                          true, Qt::AlignHCenter, true, QRect(50, 112, 353, 17));
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    TitleTxt4 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt4"),
+                                               QStringLiteral("System Settings → Privacy & Security → Automation → Quolvex"),
+                                               QRect(23, 135, 409, 22), QColor(0x2F, 0x2F, 0x2F), 0, false, false,
+                                               centred, true});
+    TitleTxt3 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt3"), QStringLiteral("👉 You can fix this in:"),
+                                               QRect(50, 112, 353, 17), Qt::black, 0, true, false, centred, true});
 
     Button1 = new QPushButton(QStringLiteral("🔓 Open System Settings"), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
-    place(Button1, QRect(296, 258, 188, 20));
+    windows::place(Button1, QRect(296, 258, 188, 20));
     // Return always presses the default button, whichever button has the focus.
     Button1->setAutoDefault(false);
     Button1->setDefault(true);
@@ -78,7 +48,7 @@ UnactivatedAutomation::UnactivatedAutomation()
 
     Button2 = new QPushButton(QStringLiteral("Quit"), GroupBox1);
     Button2->setObjectName(QStringLiteral("Button2"));
-    place(Button2, QRect(204, 258, 80, 20));
+    windows::place(Button2, QRect(204, 258, 80, 20));
     Button2->setAutoDefault(false);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2_Pressed(Button2); });
 
@@ -90,27 +60,29 @@ UnactivatedAutomation::UnactivatedAutomation()
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(Rectangle1->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
     };
-    place(Rectangle1, QRect(29, 159, 464, 87));
+    windows::place(Rectangle1, QRect(29, 159, 464, 87));
 
     Canvas2 = new windows::PictureCanvas(Rectangle1);
     Canvas2->setObjectName(QStringLiteral("Canvas2"));
     Canvas2->setBackdrop(windowslogic::Picture(QStringLiteral("quolvexsystemsettings")));
-    place(Canvas2, QRect(36, 164, 449, 77));
+    windows::place(Canvas2, QRect(36, 164, 449, 77));
     Canvas2->mouseDown = [this](qint64 x, qint64 y) { return Canvas2_MouseDown(Canvas2, x, y); };
 
-    TitleTxt = makeLabel(this, QStringLiteral("TitleTxt"), QStringLiteral("Quolvex needs permission to automate other apps."),
-                         Qt::black, 0, true, Qt::AlignLeft, false, QRect(111, 14, 358, 20));
-    TitleTxt1 = makeLabel(this, QStringLiteral("TitleTxt1"),
-                          QStringLiteral("To work properly, Quolvex must be allowed to automate “System Events”."),
-                          Qt::black, 0, false, Qt::AlignLeft, true, QRect(111, 40, 358, 38));
-    TitleTxt2 = makeLabel(this, QStringLiteral("TitleTxt2"),
-                          QStringLiteral("macOS requires this permission for apps that control system processes."),
-                          QColor(0x42, 0x42, 0x42), 10, false, Qt::AlignHCenter, true, QRect(27, 310, 455, 15));
+    TitleTxt = windows::makeLabel(this, {QStringLiteral("TitleTxt"),
+                                         QStringLiteral("Quolvex needs permission to automate other apps."),
+                                         QRect(111, 14, 358, 20), Qt::black, 0, true});
+    TitleTxt1 = windows::makeLabel(
+        this, {QStringLiteral("TitleTxt1"), QStringLiteral("To work properly, Quolvex must be allowed to automate “System Events”."),
+               QRect(111, 40, 358, 38), Qt::black, 0, false, false, Qt::AlignLeft | Qt::AlignTop, true});
+    TitleTxt2 = windows::makeLabel(
+        this, {QStringLiteral("TitleTxt2"),
+               QStringLiteral("macOS requires this permission for apps that control system processes."),
+               QRect(27, 310, 455, 15), QColor(0x42, 0x42, 0x42), 10, false, false, centred, true});
 
     Canvas1 = new windows::PictureCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setBackdrop(windowslogic::Picture(QStringLiteral("alert")));
-    place(Canvas1, QRect(27, 16, 72, 63));
+    windows::place(Canvas1, QRect(27, 16, 72, 63));
 
     setTabOrder(Button1, Button2);
     MainMenuBar::instance().installShortcutsOn(this);

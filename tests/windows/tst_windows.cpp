@@ -47,11 +47,19 @@ bool centred(const QWidget *w)
     return (c - screenCentre()).manhattanLength() <= 2;
 }
 
+// Mouse events reach the control under the point, as the window system's would.
+void sendMouse(QWidget *w, QEvent::Type type, QPoint at, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QWidget *target = w->childAt(at);
+    if (!target)
+        target = w;
+    QMouseEvent e(type, target->mapFrom(w, at), global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
 // A left press at a window point, with the pointer at `global` on the screen.
 void press(QWidget *w, QPoint at, QPoint global, QEvent::Type type = QEvent::MouseButtonPress)
 {
-    QMouseEvent e(type, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    sendMouse(w, type, at, global, Qt::LeftButton, Qt::LeftButton);
 }
 void press(QWidget *w, QPoint at)
 {
@@ -59,13 +67,11 @@ void press(QWidget *w, QPoint at)
 }
 void drag(QWidget *w, QPoint at, QPoint global)
 {
-    QMouseEvent e(QEvent::MouseMove, at, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    sendMouse(w, QEvent::MouseMove, at, global, Qt::NoButton, Qt::LeftButton);
 }
 void release(QWidget *w, QPoint at)
 {
-    QMouseEvent e(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    sendMouse(w, QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton);
 }
 
 int topLevelCount(const char *className)
