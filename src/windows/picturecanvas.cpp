@@ -35,7 +35,8 @@ void PictureCanvas::press(QMouseEvent *e)
         return;
     m_claimed = false;
     m_pointer = e->globalPosition().toPoint();
-    if (!mouseDown)
+    // A press that reaches a window its handler already closed does nothing.
+    if (!mouseDown || !window()->isVisible())
         return;
     // The handler may close this canvas's window: nothing here touches it after.
     QPointer<PictureCanvas> self(this);
@@ -70,9 +71,11 @@ void PictureCanvas::mouseReleaseEvent(QMouseEvent *e)
 void PictureCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::LeftButton && doublePressed) {
-        m_pointer = e->globalPosition().toPoint();
-        const QPoint at = e->position().toPoint();
-        doublePressed(at.x(), at.y());
+        if (window()->isVisible()) {
+            m_pointer = e->globalPosition().toPoint();
+            const QPoint at = e->position().toPoint();
+            doublePressed(at.x(), at.y());
+        }
     } else {
         press(e);
     }

@@ -336,6 +336,9 @@ private slots:
             press(retro, QPoint(300, 40));
         QVERIFY(!MainWindow::existing());
         press(retro, QPoint(5, 5));
+        // Presses that still reach the closed window act no more.
+        press(retro, QPoint(5, 5), retro->mapToGlobal(QPoint(5, 5)), QEvent::MouseButtonDblClick);
+        press(retro, QPoint(300, 40));
         QVERIFY(!OldmacosWindow::existing());
         QVERIFY(!OldmacosError::existing());
         QCOMPARE(topLevelCount("OldmacosError"), 0);
