@@ -440,13 +440,14 @@ private slots:
     // window refuses to close still ends the program, after the resume step.
     void quitEndsTheProgramWhateverRefuses_data()
     {
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("Quit button") << false;
-        QTest::newRow("Escape") << true;
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Quit button") << "button";
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("menu") << "menu";
     }
     void quitEndsTheProgramWhateverRefuses()
     {
-        QFETCH(bool, escape);
+        QFETCH(QString, road);
         m_fakes->processTable.add(QStringLiteral("Editor"), 'T');
         QPointer<MainWindow> main = MainWindow::instance(); // locked for 3 seconds from now
         main->show();
@@ -460,8 +461,10 @@ private slots:
         m_fakes->desktop.names = std::nullopt;
         applist::ShowUnactivatedAutomation();
         QPointer<UnactivatedAutomation> w = UnactivatedAutomation::existing();
-        if (escape)
+        if (road == QLatin1String("escape"))
             QTest::keyClick(w, Qt::Key_Escape);
+        else if (road == QLatin1String("menu"))
+            MainMenuBar::instance().item(QStringLiteral("FileQuit"))->trigger();
         else
             QTest::mouseClick(w->Button2, Qt::LeftButton);
         QVERIFY(app()->IsQuitting);
