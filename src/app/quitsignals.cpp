@@ -4,6 +4,7 @@
 
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
+#include "windows/unactivatedautomation.h"
 
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -89,4 +90,6 @@ void Quolvex::InstallPlatformHooks()
     });
 
     BindMenuHandlers();
+    // A desktop whose windows cannot be listed shows the permission window.
+    windows::InstallPermissionPresenter();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The window that asks for the permission to read the desktop's applications.
+// The list collection asks for it; the windows layer, above this area, installs
+// what shows it.
 
 #include <functional>
 
@@ -10,5 +12,7 @@ void ShowUnactivatedAutomation();
 
 // Tests watch the window being asked for through this hook.
 std::function<void()> &UnactivatedAutomationHook();
+// What shows the window, installed by the windows layer at start-up.
+std::function<void()> &UnactivatedAutomationPresenter();
 
 } // namespace applist

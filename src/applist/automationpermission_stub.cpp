@@ -1,4 +1,5 @@
-// Least body until the permission window exists: it only tells the hook.
+// The list collection's way to the permission window: the hook tests watch,
+// then the presenter the windows layer installed.
 
 #include "applist/automationpermission.h"
 
@@ -10,10 +11,18 @@ std::function<void()> &UnactivatedAutomationHook()
     return hook;
 }
 
+std::function<void()> &UnactivatedAutomationPresenter()
+{
+    static std::function<void()> presenter;
+    return presenter;
+}
+
 void ShowUnactivatedAutomation()
 {
     if (UnactivatedAutomationHook())
         UnactivatedAutomationHook()();
+    if (UnactivatedAutomationPresenter())
+        UnactivatedAutomationPresenter()();
 }
 
 } // namespace applist

@@ -10,7 +10,6 @@ bool InfosWinIsVisible() { return false; }
 void InfosWinClose() {}
 void InfosWinMoveTo(int, int) {}
 void InfosWinShow() {}
-void ShowAboutWindow() {}
 } // namespace windowentries
 
 void MainWindow::LoadAppInfo(const QString &) {}

@@ -129,17 +129,27 @@ void X11DesktopSession::disconnect()
 
 bool X11DesktopSession::connect()
 {
-    const QByteArray name = qgetenv("DISPLAY");
+    // $QUOLVEX_DESKTOP_DISPLAY, when set, names the display whose windows are
+    // listed (an empty one: none), so the failed query can be tried for real.
+    const QByteArray name =
+        qEnvironmentVariableIsSet("QUOLVEX_DESKTOP_DISPLAY") ? qgetenv("QUOLVEX_DESKTOP_DISPLAY") : qgetenv("DISPLAY");
     if (m_display && !g_broken && name == m_displayName)
         return true;
+    const bool wasBroken = m_display && g_broken;
     disconnect();
     g_broken = false;
-    if (name.isEmpty())
+    if (name.isEmpty()) {
+        m_failure = QStringLiteral("no X display is set");
         return false;
+    }
     ErrorGuard guard;
     Display *d = XOpenDisplay(name.constData());
-    if (!d)
+    if (!d) {
+        m_failure = wasBroken ? QStringLiteral("the connection to display %1 broke and it cannot be opened again")
+                                    .arg(QString::fromLocal8Bit(name))
+                              : QStringLiteral("display %1 cannot be opened").arg(QString::fromLocal8Bit(name));
         return false;
+    }
     XSetIOErrorExitHandler(d, brokenExitHandler, &g_broken);
     m_display = d;
     m_displayName = name;
@@ -163,6 +173,8 @@ bool X11DesktopSession::connect()
     int event = 0, error = 0, major = 0, minor = 0;
     m_xres = XResQueryExtension(d, &event, &error) && XResQueryVersion(d, &major, &minor)
              && (major > 1 || (major == 1 && minor >= 2));
+    if (g_broken)
+        m_failure = QStringLiteral("the connection to display %1 broke").arg(QString::fromLocal8Bit(name));
     return !g_broken;
 }
 
@@ -323,8 +335,10 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
         // bottom to top; inside a frame, the window holding WM_STATE.
         Window rootReturn = 0, parent = 0, *children = nullptr;
         unsigned int n = 0;
-        if (!XQueryTree(d, root, &rootReturn, &parent, &children, &n))
+        if (!XQueryTree(d, root, &rootReturn, &parent, &children, &n)) {
+            m_failure = QStringLiteral("the windows of display %1 cannot be read").arg(QString::fromLocal8Bit(m_displayName));
             return false;
+        }
         QSet<unsigned long> frames;
         for (unsigned int i = 0; i < n; ++i) {
             XWindowAttributes attributes;
@@ -360,9 +374,11 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
         it = live.contains(it.key()) ? std::next(it) : m_regularCache.erase(it);
 
     if (g_broken) {
+        m_failure = QStringLiteral("the connection to display %1 broke").arg(QString::fromLocal8Bit(m_displayName));
         disconnect();
         return false;
     }
+    m_failure.clear();
     return true;
 }
 

@@ -22,6 +22,9 @@ public:
     // however many of its processes own windows. nullopt: no display, or the
     // query failed.
     virtual std::optional<QStringList> regularAppNames() = 0;
+    // Why the last query answered nullopt, in words for the trace; "" when it
+    // did not fail or the reason is not known.
+    virtual QString failureReason() const { return {}; }
 
     // Name of the application owning the active window, "" when none/unknown.
     virtual QString frontmostAppName() = 0;

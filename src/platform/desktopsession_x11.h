@@ -21,6 +21,7 @@ public:
     QString frontmostAppName() override;
     int closeWindowsOf(const QList<pid_t> &pids) override;
     bool raiseWindowOf(const QList<pid_t> &pids) override;
+    QString failureReason() const override { return m_failure; }
 
     // The client windows of pid (X window ids), in list order; for tests.
     QList<unsigned long> clientWindowsOf(pid_t pid);
@@ -48,6 +49,7 @@ private:
     Atoms *m_atoms = nullptr;
     bool m_xres = false;
     QByteArray m_displayName;
+    QString m_failure;
     // Window facts that never change while the window lives.
     QHash<unsigned long, pid_t> m_pidCache;
     QHash<unsigned long, bool> m_regularCache;

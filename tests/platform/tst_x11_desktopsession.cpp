@@ -197,11 +197,25 @@ void TestX11DesktopSession::noDisplayIsFailure()
     X11DesktopSession session;
     qunsetenv("DISPLAY");
     QVERIFY(!session.regularAppNames().has_value());
+    QCOMPARE(session.failureReason(), QStringLiteral("no X display is set"));
     QCOMPARE(session.frontmostAppName(), QString());
     QCOMPARE(session.closeWindowsOf({1}), 0);
     qputenv("DISPLAY", ":31999"); // nothing listens there
     QVERIFY(!session.regularAppNames().has_value());
+    QCOMPARE(session.failureReason(), QStringLiteral("display :31999 cannot be opened"));
     qputenv("DISPLAY", saved);
+    QVERIFY(session.regularAppNames().has_value());
+    QCOMPARE(session.failureReason(), QString());
+
+    // The display whose windows are listed can be named apart from the one the
+    // program draws on, so a failed query can be tried with a working display.
+    qputenv("QUOLVEX_DESKTOP_DISPLAY", ":31999");
+    QVERIFY(!session.regularAppNames().has_value());
+    QCOMPARE(session.failureReason(), QStringLiteral("display :31999 cannot be opened"));
+    qputenv("QUOLVEX_DESKTOP_DISPLAY", "");
+    QVERIFY(!session.regularAppNames().has_value());
+    QCOMPARE(session.failureReason(), QStringLiteral("no X display is set"));
+    qunsetenv("QUOLVEX_DESKTOP_DISPLAY");
     QVERIFY(session.regularAppNames().has_value());
 }
 

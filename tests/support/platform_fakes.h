@@ -81,8 +81,10 @@ public:
     QList<QList<pid_t>> closeCalls;
     QList<QList<pid_t>> raiseCalls;
     int queryCount = 0;
+    QString failure; // the reason a failed query gives
 
     std::optional<QStringList> regularAppNames() override;
+    QString failureReason() const override { return failure; }
     QString frontmostAppName() override;
     int closeWindowsOf(const QList<pid_t> &pids) override;
     bool raiseWindowOf(const QList<pid_t> &pids) override;

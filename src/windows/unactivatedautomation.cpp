@@ -1,0 +1,147 @@
+#include "windows/unactivatedautomation.h"
+
+#include "app/quolvex.h"
+#include "applist/automationpermission.h"
+#include "framework/canvas.h"
+#include "framework/debuglog.h"
+#include "mainwindow/mainmenubar.h"
+#include "platform/desktopsession.h"
+#include "platform/urlopener.h"
+#include "windows/logic/pictures.h"
+#include "windows/picturecanvas.h"
+#include "windows/windowdesign.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QUrl>
+
+UnactivatedAutomation::UnactivatedAutomation()
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("UnactivatedAutomation"));
+    setWindowTitle(QStringLiteral("Automation Permission Needed"));
+    setFixedSize(521, 338);
+    setModal(false);
+    windows::centreOnMainScreen(this);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    windows::place(GroupBox1, QRect(17, 94, 487, 204));
+
+    // The design's "Privacy && Security" is one ampersand on screen.
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
+    TitleTxt4 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt4"),
+                                               QStringLiteral("System Settings → Privacy & Security → Automation → Quolvex"),
+                                               QRect(23, 135, 409, 22), QColor(0x2F, 0x2F, 0x2F), 0, false, false,
+                                               centred, true});
+    TitleTxt3 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt3"), QStringLiteral("👉 You can fix this in:"),
+                                               QRect(50, 112, 353, 17), Qt::black, 0, true, false, centred, true});
+
+    Button1 = new QPushButton(QStringLiteral("🔓 Open System Settings"), GroupBox1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    windows::place(Button1, QRect(296, 258, 188, 20));
+    // Return always presses the default button, whichever button has the focus.
+    Button1->setAutoDefault(false);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1_Pressed(Button1); });
+
+    Button2 = new QPushButton(QStringLiteral("Quit"), GroupBox1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    windows::place(Button2, QRect(204, 258, 80, 20));
+    Button2->setAutoDefault(false);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2_Pressed(Button2); });
+
+    Rectangle1 = new framework::Canvas(GroupBox1);
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    Rectangle1->paint = [this](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(Rectangle1->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 15, 15);
+    };
+    windows::place(Rectangle1, QRect(29, 159, 464, 87));
+
+    Canvas2 = new windows::PictureCanvas(Rectangle1);
+    Canvas2->setObjectName(QStringLiteral("Canvas2"));
+    Canvas2->setBackdrop(windowslogic::Picture(QStringLiteral("quolvexsystemsettings")));
+    windows::place(Canvas2, QRect(36, 164, 449, 77));
+    Canvas2->mouseDown = [this](qint64 x, qint64 y) { return Canvas2_MouseDown(Canvas2, x, y); };
+
+    TitleTxt = windows::makeLabel(this, {QStringLiteral("TitleTxt"),
+                                         QStringLiteral("Quolvex needs permission to automate other apps."),
+                                         QRect(111, 14, 358, 20), Qt::black, 0, true});
+    TitleTxt1 = windows::makeLabel(
+        this, {QStringLiteral("TitleTxt1"), QStringLiteral("To work properly, Quolvex must be allowed to automate “System Events”."),
+               QRect(111, 40, 358, 38), Qt::black, 0, false, false, Qt::AlignLeft | Qt::AlignTop, true});
+    TitleTxt2 = windows::makeLabel(
+        this, {QStringLiteral("TitleTxt2"),
+               QStringLiteral("macOS requires this permission for apps that control system processes."),
+               QRect(27, 310, 455, 15), QColor(0x42, 0x42, 0x42), 10, false, false, centred, true});
+
+    Canvas1 = new windows::PictureCanvas(this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setBackdrop(windowslogic::Picture(QStringLiteral("alert")));
+    windows::place(Canvas1, QRect(27, 16, 72, 63));
+
+    setTabOrder(Button1, Button2);
+    MainMenuBar::instance().installShortcutsOn(this);
+}
+
+QString UnactivatedAutomation::HelpPageUrl()
+{
+    return Quolvex::WebBaseUrl() + QStringLiteral("/help");
+}
+
+void UnactivatedAutomation::Button1_Pressed(QPushButton *)
+{
+    // A page that does not open goes unnoticed, as the design wants.
+    platform::openUrl(QUrl(HelpPageUrl()));
+}
+
+void UnactivatedAutomation::Button2_Pressed(QPushButton *)
+{
+    Quolvex::app()->RequestQuit(0);
+}
+
+bool UnactivatedAutomation::Canvas2_MouseDown(QWidget *, qint64, qint64)
+{
+    platform::openUrl(QUrl(HelpPageUrl()));
+    return false;
+}
+
+void UnactivatedAutomation::keyPressEvent(QKeyEvent *e)
+{
+    // Escape presses the cancel button: the quit, not the dialog's rejection.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        Button2->click();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void UnactivatedAutomation::closeEvent(QCloseEvent *e)
+{
+    // The close button only closes: no quit, no rejection.
+    e->accept();
+}
+
+namespace windows {
+
+void ShowPermissionWindow()
+{
+    const QString reason = platform::DesktopSession::instance().failureReason();
+    framework::DebugLog(QStringLiteral("🔒 Liste des applications du bureau illisible : %1")
+                            .arg(reason.isEmpty() ? QStringLiteral("raison inconnue") : reason));
+    UnactivatedAutomation *w = UnactivatedAutomation::instance();
+    w->show();
+    w->raise();
+}
+
+void InstallPermissionPresenter()
+{
+    applist::UnactivatedAutomationPresenter() = [] { ShowPermissionWindow(); };
+}
+
+} // namespace windows
