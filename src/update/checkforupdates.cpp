@@ -22,6 +22,9 @@ void Quolvex::CheckForUpdates(bool manualCheck)
     const update::Fetcher fetch = update::WebFetcher(WebBaseUrl());
 
     const update::CheckOutcome outcome = update::EvaluateCheck(manualCheck, ignored, remindUntil, update::Now(), fetch);
+    // A quit that came while the request waited ends the check without a word.
+    if (IsQuitting)
+        return;
     if (outcome.kind != update::CheckOutcome::Kind::Offer) {
         const QString message = update::ManualCheckMessage(outcome.kind);
         if (manualCheck && !message.isEmpty())
@@ -38,6 +41,8 @@ void Quolvex::CheckForUpdates(bool manualCheck)
     window->DownloadURL = outcome.downloadUrl;
     window->IsManualCheck = manualCheck;
     window->ReleaseNotes = update::FetchReleaseNotes(fetch);
+    if (IsQuitting)
+        return;
     window->UpdateUI();
     framework::Modal::execDialog(window);
 }

@@ -1,5 +1,7 @@
 #include "update/fetch.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -40,6 +42,13 @@ public:
         });
         connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
         m_deadline.start(std::max(0, deadlineMs));
+    }
+
+    // The caller no longer waits: the answer goes nowhere.
+    void cancel()
+    {
+        m_done = nullptr;
+        stop(QStringLiteral("cancelled"));
     }
 
 private:
@@ -86,6 +95,41 @@ private:
     bool m_finished = false;
 };
 
+// Swallows keyboard and mouse input while it lives: a click made while the
+// program waits is dropped, not played back once the wait is over.
+class InputRefusal : public QObject {
+public:
+    InputRefusal() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputRefusal() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
 } // namespace
 
 FetchResult FetchBlocking(const QUrl &url, int deadlineMs)
@@ -93,13 +137,20 @@ FetchResult FetchBlocking(const QUrl &url, int deadlineMs)
     FetchResult out;
     bool done = false;
     QEventLoop loop;
-    new Request(url, deadlineMs, [&](const FetchResult &result) {
+    QPointer<Request> request = new Request(url, deadlineMs, [&](const FetchResult &result) {
         out = result;
         done = true;
         loop.quit();
     }, nullptr);
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        InputRefusal refusal;
+        loop.exec();
+    }
+    // The loop can also end because the program is quitting.
+    if (!done && request) {
+        request->cancel();
+        out.error = QStringLiteral("cancelled");
+    }
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fetching the update documents: a GET with a total deadline, no headers of our
 // own, certificates always checked, bodies over 1 MiB refused. The blocking form
-// waits in a local event loop that takes no user input.
+// waits in a local event loop that drops keyboard and mouse input.
 
 #include <QByteArray>
 #include <QObject>
@@ -24,7 +24,7 @@ struct FetchResult {
 };
 
 // Waits for the answer, at most deadlineMs in all. Timers and network events go
-// on meanwhile; keyboard and mouse input wait.
+// on meanwhile; keyboard and mouse input are dropped.
 FetchResult FetchBlocking(const QUrl &url, int deadlineMs = kRequestDeadlineMs);
 
 // Sends the request and returns at once; done runs on context's thread with the

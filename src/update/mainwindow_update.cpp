@@ -31,6 +31,8 @@ void MainWindow::SendVersionRequest()
 void MainWindow::VersionCheckReceived(const QString &content)
 {
     const Quolvex *app = Quolvex::app();
+    if (app->IsQuitting)
+        return;
     const std::optional<QString> text =
         update::NoticeText(content, app->GetPrefString(QStringLiteral("ignoredUpdate"), QString()),
                            app->GetPrefDouble(QStringLiteral("remindLaterUntil"), 0), update::Now());

@@ -9,6 +9,8 @@
 #include "update/versions.h"
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QTest>
 
 using update::CheckOutcome;
@@ -286,6 +288,30 @@ private slots:
         QVERIFY(!r.received);
         QVERIFY(!r.error.isEmpty());
         QVERIFY(clock.elapsed() < 3000);
+    }
+
+    void inputIsDroppedWhileWaiting()
+    {
+        struct KeyCounter : QObject {
+            int keys = 0;
+            bool event(QEvent *e) override
+            {
+                if (e->type() == QEvent::KeyPress)
+                    ++keys;
+                return QObject::event(e);
+            }
+        } target;
+        auto press = [&target] {
+            QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        };
+        m_server.set("/version.json", 200, "{}", -1);
+        QTimer::singleShot(100, &target, press);
+        update::FetchBlocking(QUrl(m_server.baseUrl() + "/version.json"), 400);
+        QCoreApplication::processEvents();
+        QCOMPARE(target.keys, 0);
+        press();
+        QCoreApplication::processEvents();
+        QCOMPARE(target.keys, 1);
     }
 
     void asyncRequest()
