@@ -70,6 +70,16 @@ const QPixmap &icnquolvex()
     return picture;
 }
 
+// Stores one preference and writes the whole file at once.
+void storeAndSave(const QString &key, const QVariant &value)
+{
+    Quolvex *app = Quolvex::app();
+    if (!app->AppPreferences)
+        app->AppPreferences = QVariantMap();
+    app->AppPreferences->insert(key, value);
+    app->SavePreferences();
+}
+
 } // namespace
 
 UpdateNotificationWindow::UpdateNotificationWindow()
@@ -196,26 +206,16 @@ void UpdateNotificationWindow::DownloadButton_Action_Pressed()
 
 void UpdateNotificationWindow::LaterButton_Action_Pressed()
 {
-    if (!IsManualCheck) {
-        Quolvex *app = Quolvex::app();
-        if (!app->AppPreferences)
-            app->AppPreferences = QVariantMap();
-        app->AppPreferences->insert(QStringLiteral("remindLaterUntil"), update::Now() + update::kRemindLaterSeconds);
-        // Saved at once, so the week holds across restarts.
-        app->SavePreferences();
-    }
+    // Saved at once, so the week holds across restarts.
+    if (!IsManualCheck)
+        storeAndSave(QStringLiteral("remindLaterUntil"), update::Now() + update::kRemindLaterSeconds);
     done(QDialog::Rejected);
 }
 
 void UpdateNotificationWindow::CheckBoxIgnoreThisUpdate_ValueChanged()
 {
-    if (CheckBoxIgnoreThisUpdate->isChecked()) {
-        Quolvex *app = Quolvex::app();
-        if (!app->AppPreferences)
-            app->AppPreferences = QVariantMap();
-        app->AppPreferences->insert(QStringLiteral("ignoredUpdate"), LatestVersion);
-        app->SavePreferences();
-    }
+    if (CheckBoxIgnoreThisUpdate->isChecked())
+        storeAndSave(QStringLiteral("ignoredUpdate"), LatestVersion);
     done(QDialog::Rejected);
 }
 
