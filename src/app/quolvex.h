@@ -70,6 +70,8 @@ public:
 
     // ---- update check (update/) ----
     void CheckForUpdates(bool manualCheck);
+    // The trace line of a failed update request; no request is bound to it.
+    void VersionCheckError(QObject *request, const QString &errorMessage);
 
     // ---- quit (app/) ----
     // The one road of every quit request (menu, window manager, signals, session

@@ -189,9 +189,13 @@ public:
     void DoForceRefresh();
     void ForceRefreshNow();
 
-    // The window's own update request and its answer.
+    // The window's own update request and its answer (update/mainwindow_update.cpp).
     void SendVersionRequest();
     void VersionCheckReceived(const QString &content);
+    // Never attached: a failed request ends silently.
+    void VersionCheckError(QObject *request, const QString &errorMessage);
+    // 1, 0 or -1: which of two dotted versions is the later.
+    static int CompareVersions(const QString &first, const QString &second);
 
 protected:
     bool event(QEvent *e) override;

@@ -9,13 +9,6 @@
 #include "framework/modal.h"
 #include "platform/desktopsession.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
-
 using framework::DelayedCall;
 using framework::Timer;
 
@@ -78,64 +71,4 @@ void MainWindow::Event_Opening()
     AppListBoxOverlay->setVisible(false);
 
     DelayedCall(1900, this, [this] { LaunchFakeUserClick(); });
-}
-
-void MainWindow::SendVersionRequest()
-{
-    auto *manager = findChild<QNetworkAccessManager *>(QStringLiteral("versionRequest"),
-                                                       Qt::FindDirectChildrenOnly);
-    if (!manager) {
-        manager = new QNetworkAccessManager(this);
-        manager->setObjectName(QStringLiteral("versionRequest"));
-    }
-    QNetworkRequest request(QUrl(Quolvex::WebBaseUrl() + QStringLiteral("/version.json")));
-    request.setTransferTimeout(10000);
-    QNetworkReply *reply = manager->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        const QByteArray body = reply->readAll();
-        if (!body.isEmpty())
-            VersionCheckReceived(QString::fromUtf8(body));
-    });
-}
-
-namespace {
-// Dotted version numbers compared part by part; anything that does not read as
-// one is never newer.
-bool isNewerVersion(const QString &candidate, const QString &current)
-{
-    const QStringList a = candidate.trimmed().split(QLatin1Char('.'));
-    const QStringList b = current.trimmed().split(QLatin1Char('.'));
-    const int n = std::max(a.size(), b.size());
-    for (int i = 0; i < n; ++i) {
-        bool okA = true, okB = true;
-        const int x = i < a.size() ? a[i].toInt(&okA) : 0;
-        const int y = i < b.size() ? b[i].toInt(&okB) : 0;
-        if (!okA || !okB || x < 0)
-            return false;
-        if (x != y)
-            return x > y;
-    }
-    return false;
-}
-} // namespace
-
-void MainWindow::VersionCheckReceived(const QString &content)
-{
-    const QString trimmed = content.trimmed();
-    if (trimmed.isEmpty() || !trimmed.startsWith(QLatin1Char('{')))
-        return;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(trimmed.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return;
-    const QJsonObject o = doc.object();
-    const QString version = o.value(QStringLiteral("latest_version")).toString();
-    const QString url = o.value(QStringLiteral("download_url")).toString();
-    // Only a version newer than ours is offered; the address is shown, never opened.
-    if (!isNewerVersion(version, QCoreApplication::applicationVersion()))
-        return;
-    framework::Modal::message(QStringLiteral("🚀 A new version is available: ") + version + QLatin1Char('\n')
-                                  + QStringLiteral("👉 Download it here: ") + url,
-                              this);
 }

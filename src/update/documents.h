@@ -1,0 +1,40 @@
+#pragma once
+// The two update documents as the program reads them, the main window's notice,
+// and the download address an update may open.
+
+#include "update/fetch.h"
+
+#include <QString>
+#include <optional>
+
+namespace update {
+
+// "/version.json": {"latest_version": text, "download_url": text}.
+struct VersionDocument {
+    enum class Kind {
+        Failed,     // no answer, not JSON, or a top level other than an object or null
+        Unreadable, // null, or an object without both keys as text
+        Read,
+    };
+    Kind kind = Kind::Failed;
+    QString latestVersion;
+    QString downloadUrl;
+};
+VersionDocument ReadVersionDocument(const FetchResult &answer);
+
+// "/release_notes.json": {"latest_release_notes": text}; the fallback text when
+// the answer brings no such text.
+inline const QString kNoReleaseNotes = QStringLiteral("- No release notes available.");
+QString ReadReleaseNotes(const FetchResult &answer);
+
+// The main window's notice for the body of its own version request: the text of
+// its message box, or nothing. Only a version newer than ours is named, never
+// the skipped one, and nothing while the remind time lies ahead.
+std::optional<QString> NoticeText(const QString &content, const QString &ignoredVersion, double remindUntil,
+                                  double now);
+
+// An address the Download button may open: an https URL with a host, or http
+// to this machine.
+bool IsAcceptableDownloadUrl(const QString &text);
+
+} // namespace update

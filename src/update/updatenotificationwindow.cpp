@@ -1,0 +1,230 @@
+// The update window: its design (controls, places, anchoring) and its three
+// handlers. The check in checkforupdates.cpp creates and shows it.
+
+#include "update/updatenotificationwindow.h"
+
+#include "app/quolvex.h"
+#include "framework/locks.h"
+#include "framework/modal.h"
+#include "platform/urlopener.h"
+#include "update/documents.h"
+#include "update/updatecheck.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QScreen>
+
+using framework::Locks;
+
+namespace {
+
+constexpr QSize kDesignSize(363, 354);
+const Locks kLeftTop{true, true, false, false};
+const Locks kAll{true, true, true, true};
+const Locks kLeftBottom{true, false, false, true};
+const Locks kRightBottom{false, false, true, true};
+
+void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, colour);
+    w->setPalette(pal);
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    setTextColour(l, QPalette::WindowText, Qt::black);
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::NoTextInteraction);
+    l->setWordWrap(false);
+    l->setText(text);
+    return l;
+}
+
+// The program's icon, made once and kept for the run: the application's own
+// window icon when it has one, else a drawn badge in the program's colours.
+const QPixmap &icnquolvex()
+{
+    static const QPixmap picture = [] {
+        const QIcon appIcon = QApplication::windowIcon();
+        if (!appIcon.isNull() && !appIcon.availableSizes().isEmpty())
+            return appIcon.pixmap(128, 128);
+        QPixmap p(128, 128);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient fill(0, 0, 0, 128);
+        fill.setColorAt(0, QColor(0x5B, 0x8D, 0xEF));
+        fill.setColorAt(1, QColor(0x2F, 0x4F, 0xB8));
+        g.setBrush(fill);
+        g.setPen(Qt::NoPen);
+        g.drawRoundedRect(QRectF(6, 6, 116, 116), 26, 26);
+        g.setBrush(Qt::white);
+        g.drawRoundedRect(QRectF(40, 34, 16, 60), 5, 5);
+        g.drawRoundedRect(QRectF(72, 34, 16, 60), 5, 5);
+        return p;
+    }();
+    return picture;
+}
+
+// Stores one preference and writes the whole file at once.
+void storeAndSave(const QString &key, const QVariant &value)
+{
+    Quolvex *app = Quolvex::app();
+    if (!app->AppPreferences)
+        app->AppPreferences = QVariantMap();
+    app->AppPreferences->insert(key, value);
+    app->SavePreferences();
+}
+
+} // namespace
+
+UpdateNotificationWindow::UpdateNotificationWindow()
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                           | Qt::WindowMinMaxButtonsHint)
+{
+    Layout();
+    CreateControls();
+    Event_Opening();
+}
+
+void UpdateNotificationWindow::Layout()
+{
+    // White is the stored background colour, but "has background colour" is
+    // off: the standard window background shows.
+    setWindowTitle(QStringLiteral("Update Available"));
+    setMinimumSize(363, 272);
+    setMaximumSize(500, 500);
+    resize(kDesignSize);
+    setSizeGripEnabled(false);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void UpdateNotificationWindow::CreateControls()
+{
+    m_layout = new framework::LockLayout(this, kDesignSize);
+
+    LabelVersion = makeLabel(this, "LabelVersion", QStringLiteral("🚀 Update Available"));
+    QFont heading = LabelVersion->font();
+    heading.setPixelSize(14);
+    heading.setBold(true);
+    LabelVersion->setFont(heading);
+    m_layout->add(LabelVersion, QRect(84, 18, 220, 20), kLeftTop);
+
+    DownloadButton_Action = new QPushButton(QStringLiteral("Download"), this);
+    DownloadButton_Action->setObjectName(QStringLiteral("DownloadButton_Action"));
+    DownloadButton_Action->setDefault(true);
+    m_layout->add(DownloadButton_Action, QRect(255, 314, 87, 20), kRightBottom);
+    connect(DownloadButton_Action, &QPushButton::clicked, this, [this] { DownloadButton_Action_Pressed(); });
+
+    LaterButton_Action = new QPushButton(QStringLiteral("Not now"), this);
+    LaterButton_Action->setObjectName(QStringLiteral("LaterButton_Action"));
+    LaterButton_Action->setAutoDefault(false);
+    m_layout->add(LaterButton_Action, QRect(163, 314, 80, 20), kRightBottom);
+    connect(LaterButton_Action, &QPushButton::clicked, this, [this] { LaterButton_Action_Pressed(); });
+
+    Canvas1 = new framework::Canvas(this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setFocusPolicy(Qt::NoFocus);
+    Canvas1->paint = [this](QPainter &g) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawPixmap(QRect(0, 0, Canvas1->width(), Canvas1->height()), icnquolvex());
+    };
+    m_layout->add(Canvas1, QRect(10, 8, 66, 67), kLeftTop);
+
+    Label4 = makeLabel(this, "Label4", QStringLiteral("What’s new"));
+    QFont bold = Label4->font();
+    bold.setBold(true);
+    Label4->setFont(bold);
+    m_layout->add(Label4, QRect(15, 80, 110, 20), kLeftTop);
+
+    Label5 = makeLabel(this, "Label5", QStringLiteral("A new version is ready to be installed"));
+    m_layout->add(Label5, QRect(84, 40, 237, 20), kLeftTop);
+
+    CheckBoxIgnoreThisUpdate = new QCheckBox(QStringLiteral("Skip this version"), this);
+    CheckBoxIgnoreThisUpdate->setObjectName(QStringLiteral("CheckBoxIgnoreThisUpdate"));
+    CheckBoxIgnoreThisUpdate->setChecked(false);
+    m_layout->add(CheckBoxIgnoreThisUpdate, QRect(15, 314, 132, 20), kLeftBottom);
+    // clicked comes from the user only: a value set from code runs nothing.
+    connect(CheckBoxIgnoreThisUpdate, &QCheckBox::clicked, this, [this] { CheckBoxIgnoreThisUpdate_ValueChanged(); });
+
+    TextAreaReleaseNotes = new QPlainTextEdit(this);
+    TextAreaReleaseNotes->setObjectName(QStringLiteral("TextAreaReleaseNotes"));
+    setTextColour(TextAreaReleaseNotes, QPalette::Base, Qt::white);
+    setTextColour(TextAreaReleaseNotes, QPalette::Text, Qt::black);
+    TextAreaReleaseNotes->setReadOnly(true);
+    TextAreaReleaseNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextAreaReleaseNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextAreaReleaseNotes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TextAreaReleaseNotes->setTabChangesFocus(true);
+    TextAreaReleaseNotes->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_layout->add(TextAreaReleaseNotes, QRect(15, 108, 332, 194), kAll);
+
+    // Tab order by the design's indexes; the labels and the canvas take no focus.
+    setTabOrder(TextAreaReleaseNotes, DownloadButton_Action);
+    setTabOrder(DownloadButton_Action, LaterButton_Action);
+    setTabOrder(LaterButton_Action, CheckBoxIgnoreThisUpdate);
+}
+
+QRect UpdateNotificationWindow::DesignRectFor(QWidget *control, QSize windowSize) const
+{
+    return m_layout->rectFor(control, windowSize);
+}
+
+void UpdateNotificationWindow::Event_Opening()
+{
+    LabelVersion->setText(QStringLiteral("Available version: ") + LatestVersion);
+    TextAreaReleaseNotes->setPlainText(ReleaseNotes);
+}
+
+void UpdateNotificationWindow::UpdateUI()
+{
+    if (LatestVersion.trimmed().isEmpty())
+        LabelVersion->setText(QStringLiteral("🚀 Update Available"));
+    else
+        LabelVersion->setText(QStringLiteral("🚀 Update Available (") + LatestVersion + QLatin1Char(')'));
+
+    if (ReleaseNotes.trimmed().isEmpty())
+        TextAreaReleaseNotes->setPlainText(QStringLiteral("- No details provided."));
+    else
+        TextAreaReleaseNotes->setPlainText(ReleaseNotes);
+}
+
+void UpdateNotificationWindow::DownloadButton_Action_Pressed()
+{
+    // Only a well-formed web address reaches the browser.
+    if (update::IsAcceptableDownloadUrl(DownloadURL))
+        platform::openUrl(QUrl(DownloadURL, QUrl::StrictMode));
+    else
+        framework::Modal::message(QStringLiteral("The download address is not valid."), this);
+    done(QDialog::Accepted);
+}
+
+void UpdateNotificationWindow::LaterButton_Action_Pressed()
+{
+    // Saved at once, so the week holds across restarts.
+    if (!IsManualCheck)
+        storeAndSave(QStringLiteral("remindLaterUntil"), update::Now() + update::kRemindLaterSeconds);
+    done(QDialog::Rejected);
+}
+
+void UpdateNotificationWindow::CheckBoxIgnoreThisUpdate_ValueChanged()
+{
+    if (CheckBoxIgnoreThisUpdate->isChecked())
+        storeAndSave(QStringLiteral("ignoredUpdate"), LatestVersion);
+    done(QDialog::Rejected);
+}
+
+void UpdateNotificationWindow::keyPressEvent(QKeyEvent *e)
+{
+    // Escape presses "Not now", as the window's cancel button.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        LaterButton_Action->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
