@@ -9,6 +9,7 @@
 #include "framework/listbox.h"
 #include "framework/timer.h"
 #include "framework/windowregistry.h"
+#include "monitor/refreshgate.h"
 #include "tables/apptables.h"
 
 #include <QComboBox>
@@ -225,6 +226,8 @@ private:
 public:
 
     // ---- sampling (monitor/) ----
+    // The first of the refresh guards in `order` that stops a tick now.
+    std::optional<monitor::Guard> RefreshStop(std::initializer_list<monitor::Guard> order) const;
     void cpuAnalysisTimer_Action();
     void ComputeRefreshData();
     void AdjustRefreshSpeed(bool fast);
