@@ -95,7 +95,7 @@ void ResumeOneApp(PauseHost &host, tables::AppTables &tables, const QString &nam
                               + QStringLiteral("” is already closed. No need to resume it, it’s gone for now.")))
         return;
     if (!tables.MarkActive(name))
-        tables.AppCPUList.insert(name, measureCpu(name));
+        tables.Record(name, kActive, measureCpu(name));
     showCells(host, name, kActive,
               host.FirstDisplayDone() ? applist::GetCPUDisplay(tables.AppCPUList.value(name)) : kLoadingCell);
 }

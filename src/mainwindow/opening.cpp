@@ -23,8 +23,9 @@ void MainWindow::Event_Opening()
 {
     Quolvex *app = Quolvex::app();
 
-    AppCPUList.clear();
-    AppStateList.clear();
+    // The state and CPU tables outlive the window: a window opened again shows
+    // what the program learnt before (a paused application as paused, with the
+    // CPU text kept for its resume).
     AppPIDList.clear();
 
     app->MainWindowLockedUntil = QDateTime::currentDateTime().addSecs(3);
