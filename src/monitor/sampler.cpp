@@ -1,6 +1,7 @@
 #include "monitor/sampler.h"
 
 #include "monitor/cputext.h"
+#include "monitor/refreshgate.h"
 #include "platform/processtable.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,8 @@ StepOutcome SampleStep(const QStringList &apps, qint64 &index, bool monitoringPa
 
 StepOutcome SampleNext(platform::ProcessTable &table, tables::AppTables &tables)
 {
-    return SampleStep(tables.appsToCheck, tables.currentAppIndexWin, tables.IsAppMonitoringPaused,
-                      OwnExecutableName(), table, tables);
+    const bool held = Holds(Guard::AppMonitoringPaused, {}, tables);
+    return SampleStep(tables.appsToCheck, tables.currentAppIndexWin, held, OwnExecutableName(), table, tables);
 }
 
 void BeginPass(tables::AppTables &tables, const QStringList &apps)
