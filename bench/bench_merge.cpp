@@ -4,7 +4,7 @@
 #include "benchutil.h"
 
 #include "app/quolvex.h"
-#include "applist/merge.h"
+#include "applist/rows.h"
 #include "framework/debuglog.h"
 #include "mainwindow/mainwindow.h"
 #include "support/platform_fakes.h"
@@ -32,8 +32,8 @@ int main(int argc, char **argv)
     w->AppListBox->SetSelectedRowIndex(3);
 
     std::printf("merge of 100 applications\n");
-    bench::print("rows from the tables (MergeRows)", bench::measure(500, [&] {
-                     applist::MergeRows(names, w->AppStateList, w->AppCPUList, {});
+    bench::print("rows from the tables (BuildRows)", bench::measure(500, [&] {
+                     applist::BuildRows(names, {}, w->AppStateList, w->AppCPUList, true);
                  }));
     const bench::Figures whole = bench::measure(200, [&] { w->ApplyRefreshedData(); });
     bench::print("whole apply step (ApplyRefreshedData)", whole);

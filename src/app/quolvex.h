@@ -123,8 +123,8 @@ public:
     bool UserClosedMainWindow = false;
     QDateTime MainWindowLockedUntil;
     bool IsQuitting = false;
-    bool IsAppMonitoringPaused = false;
     // The run state the areas share, seen from the application object.
+    bool &IsAppMonitoringPaused = tables::Tables().IsAppMonitoringPaused;
     bool &IsAnalyzing = tables::Tables().IsAnalyzing;
     bool &IsSearchActive = tables::Tables().IsSearchActive;
     QStringList &appsToCheck = tables::Tables().appsToCheck;

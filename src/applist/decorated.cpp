@@ -1,13 +1,12 @@
 // The decorated list builder (glyph before the name, raw CPU text or a coloured
 // dot) and the batch sampler over the whole process table. Neither is on a
 // live path of the program.
-#include "app/quolvex.h"
+#include "applist/decorated.h"
+
 #include "applist/appstate.h"
-#include "applist/merge.h"
 #include "framework/debuglog.h"
-#include "framework/listbox.h"
-#include "mainwindow/mainwindow.h"
 #include "platform/processtable.h"
+#include "tables/apptables.h"
 
 #include <QSet>
 
@@ -42,22 +41,19 @@ QString colouredDot(const QString &display)
 }
 } // namespace
 
-void MainWindow::UpdateAppListDisplay()
-{
-    if (!AppListBox)
-        return;
-    Quolvex *app = Quolvex::app();
-    const QStringList remembered = applist::SelectedNames(*AppListBox);
-    const QStringList excludedList = app ? app->GetExcludedApps() : QStringList();
-    const QSet<QString> excluded(excludedList.cbegin(), excludedList.cend());
-    const bool coloured = app && app->UseColoredIcons;
+namespace applist {
 
+
+QList<QStringList> DecoratedRows(const QStringList &names, const tables::AppTables &tables,
+                                 const QStringList &excludedList, bool coloured)
+{
+    const QSet<QString> excluded(excludedList.cbegin(), excludedList.cend());
     QList<QStringList> rows;
-    for (const QString &name : std::as_const(CurrentAppList)) {
+    for (const QString &name : names) {
         if (excluded.contains(name))
             continue;
-        const QString state = AppStateList.value(name, appstate::Active);
-        const QString cpu = AppCPUList.value(name, QStringLiteral("0%"));
+        const QString state = tables.AppStateList.value(name, appstate::Active);
+        const QString cpu = tables.AppCPUList.value(name, QStringLiteral("0%"));
         QString display;
         if (state == kPaused)
             display = kPaused;
@@ -66,35 +62,30 @@ void MainWindow::UpdateAppListDisplay()
         else
             display = replaceFirstComma(cpu);
         const QString third = coloured && display != kPaused ? colouredDot(display) : display;
-        if (name.contains(QLatin1String("quolvex"), Qt::CaseInsensitive))
+        if (tables::AppTables::IsSelfName(name))
             continue;
         const QString glyph = state == kPaused ? QStringLiteral("⏸ ") : QStringLiteral("⏵ ");
         rows.append({glyph + name, state, third});
     }
-    applist::FillRows(*AppListBox, rows, remembered);
+    return rows;
 }
 
-void MainWindow::GetCPUAndStateAndPIDBatch()
+void ReadBatchWithIds(platform::ProcessTable &table, tables::AppTables &tables)
 {
-    const auto usage = platform::ProcessTable::instance().processUsage();
+    const auto usage = table.processUsage();
     if (!usage) {
         framework::DebugLog(QStringLiteral("❌ ps -axo failed"));
         return;
     }
-    // The texts kept under "_LastUsage" are what a resume restores: they stay.
-    AppPIDList.clear();
-    AppStateList.clear();
-    AppCPUList.removeIf([](const QHash<QString, QString>::iterator it) {
-        return !it.key().endsWith(QLatin1String("_LastUsage"));
-    });
+    QList<tables::AppTables::Reading> readings;
     for (const platform::ProcessUsage &p : *usage) {
-        if (p.name.trimmed().isEmpty())
+        if (p.name.trimmed().isEmpty() || tables::AppTables::IsSelfName(p.name))
             continue;
-        if (p.name.contains(QLatin1String("quolvex"), Qt::CaseInsensitive))
-            continue;
-        AppPIDList.insert(p.name, QString::number(p.pid));
-        AppCPUList.insert(p.name, QString::number(p.cpuPercent, 'f', 1) + QStringLiteral("%"));
-        AppStateList.insert(p.name, p.state == 'T' ? kPaused : appstate::Active);
+        readings.append({p.name, p.state == 'T' ? kPaused : appstate::Active,
+                         QString::number(p.cpuPercent, 'f', 1) + QStringLiteral("%"), p.pid});
     }
+    tables.LoadReadingsWithIds(readings);
     framework::DebugLog(QStringLiteral("✅ Analyse groupée via ps -axo"));
 }
+
+} // namespace applist

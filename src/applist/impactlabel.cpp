@@ -1,8 +1,6 @@
 #include "applist/impactlabel.h"
 #include "applist/appstate.h"
 
-#include "mainwindow/mainwindow.h"
-
 #include <QRegularExpression>
 #include <cmath>
 
@@ -95,8 +93,3 @@ QString LabelInputFor(const QString &cpuText)
 }
 
 } // namespace applist
-
-QString MainWindow::GetCPUDisplay(const QString &cpuText)
-{
-    return applist::GetCPUDisplay(cpuText);
-}

@@ -1,7 +1,7 @@
 #pragma once
-// Rebuilding the main list from the applications running on the desktop.
+// Rebuilding the main list from the applications running on the desktop, and
+// the threaded refresh's merge of fresh names.
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,23 +9,25 @@
 namespace framework {
 class ListBox;
 }
+namespace tables {
+class AppTables;
+}
 
 namespace applist {
 
-// Column-0 texts of the selected rows, in row order.
-QStringList SelectedNames(const framework::ListBox *list);
+// The names running now become the sampling pass's names and the search's
+// base; the tables forget every application not among them.
+void TakeRunningNames(tables::AppTables &tables, const QStringList &names);
 
-// The program itself: any name whose lower-case form contains "quolvex".
-bool IsSelfName(const QString &name);
+// The rows in place of the list's, the remembered names selected again (the
+// first row when none was remembered), the scroll position kept. The list's
+// selection handler hears of it once, when the selection changed.
+void ShowRefreshedRows(framework::ListBox &list, const QList<QStringList> &rows, const QStringList &remembered,
+                       int scroll);
 
-// Removes from both tables the entries of state-table keys that are not among
-// names (kept CPU texts under name + "_LastUsage" stay).
-void DropGoneApps(const QStringList &names, QHash<QString, QString> &states, QHash<QString, QString> &cpus);
-
-// One row (name, state, Impact cell) per name, in order, without the excluded
-// applications and the program itself.
-QList<QStringList> BuildRows(const QStringList &names, const QStringList &excluded,
-                             const QHash<QString, QString> &states, const QHash<QString, QString> &cpus,
-                             bool firstDisplayDone);
+// The threaded refresh's fresh names: they become the current list and the
+// sampling pass's names; the applications of the previous current list that
+// left are forgotten.
+void MergeFreshNames(tables::AppTables &tables, const QStringList &fresh);
 
 } // namespace applist

@@ -1,18 +1,17 @@
 #include "applist/search.h"
 #include "applist/appstate.h"
 
-#include "app/quolvex.h"
 #include "applist/automationpermission.h"
-#include "applist/refreshapplist.h"
-#include "framework/debuglog.h"
-#include "framework/timer.h"
-#include "mainwindow/mainwindow.h"
-#include "monitor/footer.h"
+#include "applist/impactlabel.h"
+#include "applist/rows.h"
+#include "framework/listbox.h"
 #include "platform/desktopsession.h"
+#include "tables/apptables.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QSet>
+#include <QSignalBlocker>
 
 namespace applist {
 
@@ -47,13 +46,13 @@ QList<QStringList> SearchRows(const QStringList &candidates, const QStringList &
     const QString pattern = trimmed.toLower();
     QList<QStringList> rows;
     for (const QString &name : candidates) {
-        if (IsSelfName(name) || excluded.contains(name))
+        if (tables::AppTables::IsSelfName(name) || excluded.contains(name))
             continue;
         if (!trimmed.isEmpty() && !name.toLower().contains(pattern))
             continue;
         const QString state = states.value(name);
         const QString source = state == kPaused ? kPaused : cpus.value(name, QStringLiteral("0%"));
-        rows.append({name, state, MainWindow::GetCPUDisplay(source)});
+        rows.append({name, state, GetCPUDisplay(source)});
     }
     return rows;
 }
@@ -68,83 +67,58 @@ void FocusListUnlessTyping(QWidget *list)
     list->setFocus();
 }
 
-} // namespace applist
-
-QStringList MainWindow::InitializeOriginalAppList()
+int ShowSearchRows(framework::ListBox &list, const QList<QStringList> &rows, const QString &previousName)
 {
-    const std::optional<QStringList> names = platform::DesktopSession::instance().regularAppNames();
-    if (!names) {
-        applist::ShowUnactivatedAutomation();
-        return {};
-    }
-    return *names;
-}
-
-void MainWindow::SearchTextChanged(QObject *, const QString &text)
-{
-    Quolvex *app = Quolvex::app();
-    SearchText = text;
-    const QString trimmed = text.trimmed();
-
-    previousSelectedAppName.clear();
-    if (AppListBox) {
-        const int row = AppListBox->SelectedRowIndex();
-        if (row >= 0)
-            previousSelectedAppName = AppListBox->CellTextAt(row, 0);
-    }
-
-    if (!isVisible() || !AppListBox) {
-        framework::DebugLog(QStringLiteral("🚫 AppListBox introuvable ou fenêtre non visible pendant SearchTextChanged"));
-        return;
-    }
-
-    app->IsSearchActive = !trimmed.isEmpty();
-
-    const QList<QStringList> rows =
-        applist::SearchRows(applist::SearchCandidates(OriginalAppList, CurrentAppList, AppStateList),
-                            app->ExcludedApps, AppStateList, AppCPUList, text);
-
-    // The list's selection handler hears of the new rows once, when the
-    // selected application changed.
-    const QStringList selectedBefore = applist::SelectedNames(AppListBox);
+    const QStringList selectedBefore = SelectedNames(list);
     int found = -1;
     {
-        const QSignalBlocker blocker(AppListBox);
-        AppListBox->RemoveAllRows();
+        const QSignalBlocker blocker(&list);
+        list.RemoveAllRows();
         for (const QStringList &row : rows)
-            AppListBox->AddRow(row);
-        if (AppListBox->RowCount() > 0)
-            AppListBox->SetSelectedRowIndex(0);
-        if (!previousSelectedAppName.isEmpty()) {
-            for (int r = 0; r < AppListBox->RowCount(); ++r) {
-                if (AppListBox->CellTextAt(r, 0) == previousSelectedAppName) {
+            list.AddRow(row);
+        if (list.RowCount() > 0)
+            list.SetSelectedRowIndex(0);
+        if (!previousName.isEmpty()) {
+            for (int r = 0; r < list.RowCount(); ++r) {
+                if (list.CellTextAt(r, 0) == previousName) {
                     found = r;
                     break;
                 }
             }
         }
         if (found >= 0) {
-            AppListBox->SetSelectedRowIndex(found);
-            AppListBox->SetScrollPosition(found);
+            list.SetSelectedRowIndex(found);
+            list.SetScrollPosition(found);
         }
     }
-    if (applist::SelectedNames(AppListBox) != selectedBefore)
-        emit AppListBox->SelectionChanged();
-
-    const QString footer = monitor::SearchFooterSummary(monitor::ReadRows(AppListBox), AppCPUList);
-
-    if (found >= 0) {
-        applist::FocusListUnlessTyping(AppListBox);
-        // The delayed reselection goes back to the row found here.
-        previousSelectedRow = found;
-        if (DelayedRefreshSelectedApp) {
-            DelayedRefreshSelectedApp->setRunMode(framework::Timer::RunMode::Single);
-            DelayedRefreshSelectedApp->setEnabled(true);
-        }
-    }
-
-    if (LblTotalCPU)
-        LblTotalCPU->setText(footer);
-
-    framework::DelayedCall(50, this, [this] { AdjustWindowHeightToList(); });
+    if (SelectedNames(list) != selectedBefore)
+        emit list.SelectionChanged();
+    return found;
 }
+
+std::optional<QStringList> RunningAppNamesForSearch()
+{
+    const std::optional<QStringList> names = platform::DesktopSession::instance().regularAppNames();
+    if (!names)
+        ShowUnactivatedAutomation();
+    return names;
+}
+
+QList<QStringList> FilterRows(const QStringList &names, const QStringList &excluded, const tables::AppTables &tables,
+                              const QString &text)
+{
+    const QString pattern = text.toLower().trimmed();
+    QList<QStringList> rows;
+    for (const QString &name : names) {
+        if (tables::AppTables::IsSelfName(name) || excluded.contains(name))
+            continue;
+        if (!name.toLower().contains(pattern))
+            continue;
+        const QString state = tables.IsPaused(name) ? tables::Paused : tables::Active;
+        const auto cpu = tables.AppCPUList.constFind(name);
+        rows.append({name, state, cpu != tables.AppCPUList.constEnd() ? *cpu : QString()});
+    }
+    return rows;
+}
+
+} // namespace applist

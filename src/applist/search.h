@@ -6,7 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QWidget;
+namespace framework {
+class ListBox;
+}
+namespace tables {
+class AppTables;
+}
 
 namespace applist {
 
@@ -27,5 +35,20 @@ QList<QStringList> SearchRows(const QStringList &candidates, const QStringList &
 // field of the list's window (the search field): the next keystroke would
 // land in the list.
 void FocusListUnlessTyping(QWidget *list);
+
+// The search's rows in place of the list's, the first one selected, or the
+// row of previousName when it is among them (scrolled to). Answers that row,
+// -1 when it is not there. The selection handler hears of it once, when the
+// selection changed.
+int ShowSearchRows(framework::ListBox &list, const QList<QStringList> &rows, const QString &previousName);
+
+// The desktop's applications; nullopt, with the permission window shown, when
+// they cannot be read.
+std::optional<QStringList> RunningAppNamesForSearch();
+
+// The plain name filter: rows (name, state, raw CPU text) of the names holding
+// the text, without the program itself and the excluded applications.
+QList<QStringList> FilterRows(const QStringList &names, const QStringList &excluded, const tables::AppTables &tables,
+                              const QString &text);
 
 } // namespace applist

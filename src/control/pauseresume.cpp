@@ -1,10 +1,11 @@
 #include "control/pauseresume.h"
 
-#include "app/quolvex.h"
 #include "applist/impactlabel.h"
+#include "applist/rows.h"
+#include "framework/listbox.h"
 #include "framework/modal.h"
-#include "mainwindow/mainwindow.h"
 #include "platform/processtable.h"
+#include "tables/apptables.h"
 
 #include <csignal>
 
@@ -25,19 +26,10 @@ Liveness livenessOf(const QString &name)
     return pids->isEmpty() ? Liveness::Closed : Liveness::Running;
 }
 
-void setCellsOf(MainWindow &w, const QString &name, int column, const QString &text)
+void showCells(PauseHost &host, const QString &name, const QString &state, const QString &impact)
 {
-    framework::ListBox *list = w.AppListBox;
-    if (!list)
-        return;
-    for (int row = 0; row < list->RowCount(); ++row)
-        if (list->CellTextAt(row, 0) == name)
-            list->SetCellTextAt(row, column, text);
-}
-
-QString lastUsageKey(const QString &name)
-{
-    return name + QStringLiteral("_LastUsage");
+    if (framework::ListBox *list = host.List())
+        applist::SetStateCells(*list, name, state, impact);
 }
 
 // The CPU text of a freshly resumed application that kept none.
@@ -50,21 +42,21 @@ QString measureCpu(const QString &name)
 // Signals every process of the name once the application is known to run.
 // When it does not go through, the user is told why (a closed application also
 // refreshes the list) and the answer is false.
-bool signalRunningApp(MainWindow &w, const QString &name, int signal, const QString &failed, const QString &closed)
+bool signalRunningApp(PauseHost &host, const QString &name, int signal, const QString &failed, const QString &closed)
 {
     switch (livenessOf(name)) {
     case Liveness::Failed:
-        framework::Modal::message(failed, &w);
+        framework::Modal::message(failed, host.DialogParent());
         return false;
     case Liveness::Closed:
-        framework::Modal::message(closed, &w);
-        w.RefreshAppList();
+        framework::Modal::message(closed, host.DialogParent());
+        host.RefreshAppList();
         return false;
     case Liveness::Running:
         break;
     }
     if (platform::ProcessTable::instance().signalAll(name, signal) <= 0) {
-        framework::Modal::message(failed, &w);
+        framework::Modal::message(failed, host.DialogParent());
         return false;
     }
     return true;
@@ -87,132 +79,153 @@ bool WalkRunning()
     return g_walkDepth > 0;
 }
 
-void PauseOneApp(MainWindow &w, const QString &name)
+void PauseOneApp(PauseHost &host, tables::AppTables &tables, const QString &name)
 {
-    if (!signalRunningApp(w, name, SIGSTOP, QStringLiteral("❌ Failed to pause the application: ") + name,
+    if (!signalRunningApp(host, name, SIGSTOP, QStringLiteral("❌ Failed to pause the application: ") + name,
                           QStringLiteral("😌 “") + name + QStringLiteral("” is already closed. No need to pause it.")))
         return;
-    w.AppStateList.insert(name, kPaused);
-    setCellsOf(w, name, 1, kPaused);
-    setCellsOf(w, name, 2, kPaused);
-    const auto cpu = w.AppCPUList.constFind(name);
-    if (cpu != w.AppCPUList.constEnd())
-        w.AppCPUList.insert(lastUsageKey(name), cpu.value());
+    tables.MarkPaused(name);
+    showCells(host, name, kPaused, kPaused);
 }
 
-void ResumeOneApp(MainWindow &w, const QString &name)
+void ResumeOneApp(PauseHost &host, tables::AppTables &tables, const QString &name)
 {
-    if (!signalRunningApp(w, name, SIGCONT, QStringLiteral("❌ Failed to resume the application: ") + name,
+    if (!signalRunningApp(host, name, SIGCONT, QStringLiteral("❌ Failed to resume the application: ") + name,
                           QStringLiteral("ℹ️ “") + name
                               + QStringLiteral("” is already closed. No need to resume it, it’s gone for now.")))
         return;
-    w.AppStateList.insert(name, kActive);
-    setCellsOf(w, name, 1, kActive);
-
-    const QString key = lastUsageKey(name);
-    if (w.AppCPUList.contains(key))
-        w.AppCPUList.insert(name, w.AppCPUList.take(key));
-    else
-        w.AppCPUList.insert(name, measureCpu(name));
-
-    const bool firstDisplayDone = Quolvex::app() && Quolvex::app()->IsFirstDisplayDone;
-    setCellsOf(w, name, 2, firstDisplayDone ? applist::GetCPUDisplay(w.AppCPUList.value(name)) : kLoadingCell);
+    if (!tables.MarkActive(name))
+        tables.Record(name, kActive, measureCpu(name));
+    showCells(host, name, kActive,
+              host.FirstDisplayDone() ? applist::GetCPUDisplay(tables.AppCPUList.value(name)) : kLoadingCell);
 }
 
-void FinishToggle(MainWindow &w)
+void FinishToggle(PauseHost &host)
 {
-    w.UpdatePauseButtonState();
-    if (w.AppListBox) {
-        const int row = w.AppListBox->SelectedRowIndex();
+    host.UpdatePauseButtonState();
+    if (framework::ListBox *list = host.List()) {
+        const int row = list->SelectedRowIndex();
         if (row >= 0)
-            w.SyncInfosWinPauseButton(w.AppListBox->CellTextAt(row, 0).trimmed());
-        w.AppListBox->viewport()->update();
+            host.SyncInfosWinPauseButton(list->CellTextAt(row, 0).trimmed());
+        list->viewport()->update();
     }
-    w.UpdateCPUGain();
+    host.UpdateCPUGain();
 }
 
-} // namespace control
-
-bool MainWindow::IsPauseWalkRunning()
+void TogglePause(PauseHost &host, tables::AppTables &tables)
 {
-    return control::WalkRunning();
-}
-
-void MainWindow::TogglePause()
-{
-    if (!AppListBox)
+    framework::ListBox *list = host.List();
+    if (!list)
         return;
-    if (AppListBox->SelectedRowIndex() < 0) {
-        framework::Modal::message(QStringLiteral("Please select one or more applications."), this);
+    if (list->SelectedRowIndex() < 0) {
+        framework::Modal::message(QStringLiteral("Please select one or more applications."), host.DialogParent());
         return;
     }
 
-    control::WalkGuard walking;
+    WalkGuard walking;
 
     // The applications selected now, each once, in row order, with the state
     // that decides their direction. A rebuild during the walk moves rows, so
     // each turn finds its application's row afresh.
     QStringList names;
     QHash<QString, QString> startState;
-    for (int row = 0; row < AppListBox->RowCount(); ++row) {
-        if (!AppListBox->RowSelectedAt(row))
+    for (int row = 0; row < list->RowCount(); ++row) {
+        if (!list->RowSelectedAt(row))
             continue;
-        const QString name = AppListBox->CellTextAt(row, 0);
+        const QString name = list->CellTextAt(row, 0);
         if (names.contains(name))
             continue;
         names << name;
-        startState.insert(name, AppStateList.value(name));
+        startState.insert(name, tables.AppStateList.value(name));
     }
 
     for (const QString &name : std::as_const(names)) {
-        if (!AppListBox)
+        list = host.List();
+        if (!list)
             return;
         bool listed = false;
-        for (int row = 0; row < AppListBox->RowCount() && !listed; ++row)
-            listed = AppListBox->CellTextAt(row, 0) == name;
+        for (int row = 0; row < list->RowCount() && !listed; ++row)
+            listed = list->CellTextAt(row, 0) == name;
         if (!listed)
             continue;
-        const auto entry = AppStateList.constFind(name);
-        if (entry == AppStateList.constEnd())
+        const auto entry = tables.AppStateList.constFind(name);
+        if (entry == tables.AppStateList.constEnd())
             continue;
         // A Smart Sleep pause nested in a rebuild of this walk may have acted
         // on it already: do not turn that back.
         if (entry.value() != startState.value(name))
             continue;
-        if (entry.value() == control::kActive)
-            control::PauseOneApp(*this, name);
-        else if (entry.value() == control::kPaused)
-            control::ResumeOneApp(*this, name);
+        if (entry.value() == kActive)
+            PauseOneApp(host, tables, name);
+        else if (entry.value() == kPaused)
+            ResumeOneApp(host, tables, name);
     }
 
-    control::FinishToggle(*this);
+    FinishToggle(host);
 }
 
-void MainWindow::PauseApp(const QString &name)
+void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString, QDateTime> &lastAnalysis,
+                       const QString &name)
 {
-    if (!AppListBox || AppListBox->SelectedRowIndex() == -1)
-        return;
-    const QString state = AppStateList.value(name, control::kActive);
-    if (state == control::kPaused) {
-        TogglePause();
+    const auto entry = tables.AppPIDList.constFind(name);
+    if (entry == tables.AppPIDList.constEnd()) {
+        framework::Modal::message(QStringLiteral("⚠️ Could not find PID for “") + name + QStringLiteral("”."),
+                                  host.DialogParent());
         return;
     }
-    TogglePause();
-    SyncInfosWinPauseButton(name);
+    // Only a decimal id > 0 of one of the user's own processes is signalled.
+    const auto pid = platform::ProcessTable::parsePid(entry.value());
+    if (!pid || !platform::ProcessTable::instance().signalPid(*pid, SIGCONT)) {
+        framework::Modal::message(QStringLiteral("❌ Failed to resume the application."), host.DialogParent());
+        return;
+    }
+
+    lastAnalysis.remove(name);
+    tables.MarkActiveUnmeasured(name);
+    tables.currentAppIndexWin = 0;
+    tables.appsToCheck = QStringList{name};
+    host.StartSamplingTimer();
+    tables.IsAnalyzing = false;
+    host.SyncInfosWinPauseButton(name);
+    host.UpdateAppListDisplay();
 }
 
-void MainWindow::UpdatePauseButtonState()
+bool ResumeBeforeQuit(PauseHost &host, tables::AppTables &tables, const QString &name)
 {
-    if (!AppListBox || !PauseButton_MainW)
-        return;
-    const int row = AppListBox->SelectedRowIndex();
-    if (row < 0)
-        return;
-    const QString state = AppListBox->CellTextAt(row, 1).trimmed();
-    if (state == control::kPaused)
-        PauseButton_MainW->setText(QStringLiteral("▶ Resume"));
-    else if (state == control::kActive)
-        PauseButton_MainW->setText(QStringLiteral("⏸ Pause"));
+    // A stopped process can answer neither a polite quit nor SIGTERM, and a
+    // row left "paused" for a gone application would lie: continue it first.
+    const bool pausedHere = tables.AppStateList.value(name).trimmed() == kPaused;
+    platform::ProcessTable &table = platform::ProcessTable::instance();
+    if (!pausedHere && table.stateOf(name) != QLatin1String("T"))
+        return true;
+    if (table.signalAll(name, SIGCONT) <= 0)
+        return false;
+    if (!tables.AppStateList.contains(name))
+        return true;
+    tables.MarkActive(name);
+    framework::ListBox *list = host.List();
+    if (!list)
+        return true;
+    applist::SetStateCells(*list, name, kActive,
+                           applist::GetCPUDisplay(tables.AppCPUList.value(name, QStringLiteral("0%"))));
+    // The whole row loses its paused tint, and the footer its paused count.
+    list->viewport()->update();
+    host.UpdateCPULabel();
+    host.UpdatePauseButtonState();
+    return true;
 }
 
-void MainWindow::UpdatePauseButtonText() {}
+void TerminateApp(const QString &name)
+{
+    // Only the processes whose name is exactly this one. A stopped process keeps
+    // a terminate signal pending until it continues, so continue them after.
+    platform::ProcessTable &table = platform::ProcessTable::instance();
+    if (const auto pids = table.pidsOf(name)) {
+        for (pid_t pid : *pids) {
+            if (table.signalPid(pid, SIGTERM))
+                table.signalPid(pid, SIGCONT);
+        }
+    }
+}
+
+} // namespace control

@@ -1,11 +1,21 @@
 #pragma once
-// Pause and resume of applications by name: the steps the main window's walk
-// over the selected rows and the Smart Sleep step share.
+// Pause and resume of applications by name: the walk over the selected rows,
+// the steps it shares with Smart Sleep and the quit of one application, over
+// the application tables and the process table.
 
 #include "applist/appstate.h"
+
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 
-class MainWindow;
+class QWidget;
+namespace framework {
+class ListBox;
+}
+namespace tables {
+class AppTables;
+}
 
 namespace control {
 
@@ -13,14 +23,44 @@ inline const QString &kActive = appstate::Active;
 inline const QString &kPaused = appstate::Paused;
 inline const QString &kLoadingCell = appstate::LoadingCell;
 
+// What pausing needs from the window that shows the list.
+class PauseHost {
+public:
+    virtual ~PauseHost() = default;
+    // The list, nullptr when the window has none.
+    virtual framework::ListBox *List() = 0;
+    // The parent of the message boxes.
+    virtual QWidget *DialogParent() = 0;
+    virtual void RefreshAppList() = 0;
+    virtual bool FirstDisplayDone() = 0;
+    virtual void UpdatePauseButtonState() = 0;
+    virtual void UpdateCPULabel() = 0;
+    virtual void UpdateCPUGain() = 0;
+    virtual void UpdateAppListDisplay() = 0;
+    virtual void SyncInfosWinPauseButton(const QString &name) = 0;
+    // The sampling timer runs (it is switched on when it never ran).
+    virtual void StartSamplingTimer() = 0;
+};
+
 // Stops every process of the application; on success records the state, the
 // cells of its rows and the kept CPU text. Tells the user of a closed
 // application (and asks for a rebuild) or of a refused signal.
-void PauseOneApp(MainWindow &w, const QString &name);
+void PauseOneApp(PauseHost &host, tables::AppTables &tables, const QString &name);
 // Continues every process of the application, the reverse road.
-void ResumeOneApp(MainWindow &w, const QString &name);
+void ResumeOneApp(PauseHost &host, tables::AppTables &tables, const QString &name);
 // After a walk: pause button caption, details window, repaint, gained label.
-void FinishToggle(MainWindow &w);
+void FinishToggle(PauseHost &host);
+// The walk over the selected rows: each application once, paused when it is
+// active and resumed when it is paused.
+void TogglePause(PauseHost &host, tables::AppTables &tables);
+// Resume through the kept process id; the application is measured again.
+void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString, QDateTime> &lastAnalysis,
+                       const QString &name);
+// Continues a paused application before it is asked to quit; the state table
+// and its rows follow. False when it was paused and could not be continued.
+bool ResumeBeforeQuit(PauseHost &host, tables::AppTables &tables, const QString &name);
+// Asks every process of exactly that name to end.
+void TerminateApp(const QString &name);
 
 // Marks a walk (or a Smart Sleep pause) as running while it lives.
 class WalkGuard {

@@ -3,8 +3,6 @@
 // locator and the file manager as data.
 
 #include "app/quolvex.h"
-#include "applist/appstate.h"
-#include "applist/impactlabel.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/applocator.h"
@@ -104,34 +102,3 @@ RevealOutcome revealInFileManager(const QString &name)
 }
 
 } // namespace listactions
-
-bool MainWindow::ResumeBeforeQuit(const QString &name)
-{
-    // A stopped process can answer neither a polite quit nor SIGTERM, and a
-    // row left "paused" for a gone application would lie: continue it first.
-    const bool pausedHere = AppStateList.value(name).trimmed() == appstate::Paused;
-    platform::ProcessTable &table = platform::ProcessTable::instance();
-    if (!pausedHere && table.stateOf(name) != QLatin1String("T"))
-        return true;
-    if (table.signalAll(name, SIGCONT) <= 0)
-        return false;
-    if (!AppStateList.contains(name))
-        return true;
-    AppStateList.insert(name, appstate::Active);
-    const QString kept = name + QStringLiteral("_LastUsage");
-    if (AppCPUList.contains(kept))
-        AppCPUList.insert(name, AppCPUList.take(kept));
-    if (!AppListBox)
-        return true;
-    for (int row = 0; row < AppListBox->RowCount(); ++row) {
-        if (AppListBox->CellTextAt(row, 0) != name)
-            continue;
-        AppListBox->SetCellTextAt(row, 1, appstate::Active);
-        AppListBox->SetCellTextAt(row, 2, applist::GetCPUDisplay(AppCPUList.value(name, QStringLiteral("0%"))));
-    }
-    // The whole row loses its paused tint, and the footer its paused count.
-    AppListBox->viewport()->update();
-    UpdateCPULabel();
-    UpdatePauseButtonState();
-    return true;
-}

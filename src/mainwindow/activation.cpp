@@ -72,10 +72,10 @@ void MainWindow::Event_Activated()
     AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs(10000));
     AutoRefreshTimer->setEnabled(true);
     RefreshAppList();
-    if (MonitoringManager::IsMonitoringPaused)
+    if (RefreshStop({monitor::Guard::MonitoringSuspended}))
         MonitoringManager::Resume();
     app->IsAppMonitoringPaused = false;
-    if (app->IsSearchActive) {
+    if (RefreshStop({monitor::Guard::SearchActive})) {
         DebugLog(QStringLiteral("🔍 Recherche encore active → AutoRefreshTimer laissé désactivé"));
     } else {
         AutoRefreshTimer->setEnabled(true);

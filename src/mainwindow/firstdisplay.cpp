@@ -30,7 +30,7 @@ void MainWindow::RefreshAppsAndStartAnalysis()
         return;
     }
     RefreshAppList();
-    if (!Quolvex::app()->IsAnalyzing) {
+    if (!RefreshStop({monitor::Guard::Analyzing})) {
         DebugLog(QStringLiteral("🔁 Analyse CPU démarrée"));
         RefreshThread->Start();
     }
@@ -79,7 +79,7 @@ void MainWindow::PrepareInitialAppList()
 
 void MainWindow::StartInitialCPUAnalysis()
 {
-    if (!Quolvex::app()->IsAnalyzing) {
+    if (!RefreshStop({monitor::Guard::Analyzing})) {
         DebugLog(QStringLiteral("⚙️ Lancement de l’analyse CPU après préchargement"));
         RefreshThread->Start();
     }

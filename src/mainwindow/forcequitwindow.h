@@ -2,6 +2,9 @@
 // The confirmation that stands before every force quit. The caller writes the
 // title line and SelectedAppName, then shows the window (modally through the
 // modal seam, or without waiting).
+#ifdef QUOLVEX_AREA_CODE
+#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#endif
 
 #include "framework/canvas.h"
 #include "framework/windowregistry.h"

@@ -56,9 +56,8 @@ void LoadAppLaunch::Event_Closing()
     MainWindow *w = MainWindow::existing();
     if (!w)
         return;
-    if (w->cpuAnalysisTimer->enabled())
-        return;
-    if (Quolvex::app()->IsAnalyzing)
+    // A sampling pass or an analysis step under way: the list follows it.
+    if (w->RefreshStop({monitor::Guard::SamplingPass, monitor::Guard::Analyzing}))
         return;
     w->RefreshAppList();
 }

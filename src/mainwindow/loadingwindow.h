@@ -2,6 +2,9 @@
 // The small "Apps Loading" window that stands in front of the main window while
 // the first list is gathered. It never takes activation: the main window stays
 // the active one, so its background pause does not start.
+#ifdef QUOLVEX_AREA_CODE
+#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#endif
 
 #include "framework/windowregistry.h"
 

@@ -4,6 +4,9 @@
 // the application object bind handlers by item name; a command goes to the
 // active window's handler first and, when that one answers false or there is
 // none, to the application's.
+#ifdef QUOLVEX_AREA_CODE
+#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#endif
 
 #include <QAction>
 #include <QHash>

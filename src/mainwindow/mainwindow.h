@@ -1,7 +1,11 @@
 #pragma once
-// The main window. Its members are defined in several folders: the layout and
-// shell here, sampling in monitor/, list collection and merge in applist/,
-// pause and Smart Sleep in control/. Each area adds its members in its section.
+// The main window. Its layout and shell are defined here; the members that
+// sampling, the list and pausing name are thin calls into those areas, defined
+// in each area's adapter file (monitor/mainwindow_monitor.cpp,
+// applist/mainwindow_applist.cpp, control/mainwindow_control.cpp).
+#ifdef QUOLVEX_AREA_CODE
+#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#endif
 
 #include "framework/canvas.h"
 #include "framework/locks.h"
@@ -9,6 +13,7 @@
 #include "framework/listbox.h"
 #include "framework/timer.h"
 #include "framework/windowregistry.h"
+#include "monitor/refreshgate.h"
 #include "tables/apptables.h"
 
 #include <QComboBox>
@@ -229,6 +234,8 @@ private:
 public:
 
     // ---- sampling (monitor/) ----
+    // The first of the refresh guards in `order` that stops a tick now.
+    std::optional<monitor::Guard> RefreshStop(std::initializer_list<monitor::Guard> order) const;
     void cpuAnalysisTimer_Action();
     void ComputeRefreshData();
     void AdjustRefreshSpeed(bool fast);

@@ -16,8 +16,10 @@ void MainWindow::Event_Opening()
 {
     Quolvex *app = Quolvex::app();
 
-    // The application tables outlive the window: a window opened again shows
-    // what the program learnt before (a paused application stays paused).
+    // The state and CPU tables outlive the window: a window opened again shows
+    // what the program learnt before (a paused application as paused, with the
+    // CPU text kept for its resume).
+    AppPIDList.clear();
 
     app->MainWindowLockedUntil = QDateTime::currentDateTime().addSecs(3);
 

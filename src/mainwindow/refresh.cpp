@@ -3,11 +3,10 @@
 
 #include "mainwindow/mainwindow.h"
 
-#include "app/monitoringmanager.h"
-#include "app/quolvex.h"
 #include "framework/debuglog.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QLocale>
 
 using framework::DebugLog;
@@ -23,56 +22,44 @@ QString threadStartLine()
 
 void MainWindow::AutoRefreshTimer_Action()
 {
-    Quolvex *app = Quolvex::app();
-    if (app->IsAppMonitoringPaused) {
-        DebugLog(QStringLiteral("⏰ AutoRefreshTimer still running despite pause ?"));
+    using monitor::Guard;
+    const auto stop = RefreshStop({Guard::AppMonitoringPaused, Guard::WindowMonitoringPaused, Guard::SearchText,
+                                   Guard::MonitoringSuspended, Guard::SamplingPass, Guard::Analyzing,
+                                   Guard::PauseWalk});
+    if (stop) {
+        // A sampling pass under way, an analysis step or a pause walk holding a
+        // message box open: the next tick tries again.
+        if (*stop == Guard::AppMonitoringPaused)
+            DebugLog(QStringLiteral("⏰ AutoRefreshTimer still running despite pause ?"));
+        else if (*stop == Guard::WindowMonitoringPaused)
+            DebugLog(QStringLiteral("⏸ Refresh ignoré car monitoring en pause (thread non lancé)"));
+        else if (*stop == Guard::MonitoringSuspended)
+            DebugLog(QStringLiteral("⛔️ RefreshThread ignoré car monitoring en pause"));
         return;
     }
-    if (IsAppMonitoringPaused) {
-        DebugLog(QStringLiteral("⏸ Refresh ignoré car monitoring en pause (thread non lancé)"));
-        return;
-    }
-    if (!SearchText.trimmed().isEmpty())
-        return;
-    if (MonitoringManager::IsMonitoringPaused) {
-        DebugLog(QStringLiteral("⛔️ RefreshThread ignoré car monitoring en pause"));
-        return;
-    }
-    if (cpuAnalysisTimer->enabled())
-        return; // a sampling pass is under way
-    if (app->IsAnalyzing)
-        return;
-    if (IsPauseWalkRunning())
-        return; // a pause or resume walk holds a modal box open; next tick
     RefreshAppList();
 }
 
 void MainWindow::RefreshThread_Run()
 {
-    if (IsAppMonitoringPaused) {
+    using monitor::Guard;
+    if (RefreshStop({Guard::WindowMonitoringPaused})) {
         DebugLog(QStringLiteral("⏸ Thread ignoré car monitoring en pause"));
         return;
     }
     DebugLog(threadStartLine());
-    if (!SearchText.trimmed().isEmpty()) {
+    if (RefreshStop({Guard::SearchText})) {
         DebugLog(QStringLiteral("🔍 Recherche active → Refresh ignoré"));
         return;
     }
     DebugLog(threadStartLine());
-    if (MonitoringManager::IsMonitoringPaused) {
-        DebugLog(QStringLiteral("⛔️ Refresh ignoré car monitoring en pause"));
-        return;
-    }
-    if (MonitoringManager::IsRefreshThreadLocked) {
-        DebugLog(QStringLiteral("⛓ Refresh ignoré car verrou actif"));
-        return;
-    }
-    if (Quolvex::app()->IsAnalyzing) {
-        DebugLog(QStringLiteral("⏳ Refresh ignoré car analyse déjà en cours"));
-        return;
-    }
-    if (MonitoringManager::IsMonitoringPaused) {
-        DebugLog(QStringLiteral("⏸ Refresh ignoré car monitoring en pause"));
+    if (const auto stop = RefreshStop({Guard::MonitoringSuspended, Guard::RefreshThreadLocked, Guard::Analyzing})) {
+        if (*stop == Guard::MonitoringSuspended)
+            DebugLog(QStringLiteral("⛔️ Refresh ignoré car monitoring en pause"));
+        else if (*stop == Guard::RefreshThreadLocked)
+            DebugLog(QStringLiteral("⛓ Refresh ignoré car verrou actif"));
+        else
+            DebugLog(QStringLiteral("⏳ Refresh ignoré car analyse déjà en cours"));
         return;
     }
     ComputeRefreshData();

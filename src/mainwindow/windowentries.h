@@ -2,6 +2,9 @@
 // The other windows as the list actions and the menu commands reach them: the
 // details window, the settings window and the About window. Each window's own
 // code defines these.
+#ifdef QUOLVEX_AREA_CODE
+#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#endif
 
 #include <QString>
 

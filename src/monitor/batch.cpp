@@ -1,9 +1,8 @@
 #include "monitor/batch.h"
 
-#include "app/quolvex.h"
 #include "framework/debuglog.h"
-#include "mainwindow/mainwindow.h"
 #include "monitor/sampler.h"
+#include "tables/apptables.h"
 
 #include <cmath>
 
@@ -17,35 +16,28 @@ QString BatchCpuFigure(double percent)
     return figure;
 }
 
-bool FillFromProcessUsage(const std::optional<QList<platform::ProcessUsage>> &usage,
-                          QHash<QString, QString> &states, QHash<QString, QString> &cpus)
+bool FillFromProcessUsage(const std::optional<QList<platform::ProcessUsage>> &usage, tables::AppTables &tables)
 {
     if (!usage)
         return false;
-    cpus.clear();
-    states.clear();
+    QList<tables::AppTables::Reading> readings;
+    readings.reserve(usage->size());
     for (const platform::ProcessUsage &p : *usage) {
         if (p.name.isEmpty())
             continue;
-        const QString cpu = BatchCpuFigure(p.cpuPercent) + QLatin1Char('%');
-        states.insert(p.name, p.state == 'T' ? kPaused : kActive);
-        cpus.insert(p.name, cpu);
-        cpus.insert(p.name + QStringLiteral("_LastUsage"), cpu);
+        readings.append({p.name, p.state == 'T' ? kPaused : kActive, BatchCpuFigure(p.cpuPercent) + QLatin1Char('%')});
     }
+    tables.LoadReadingsKeepingEach(readings);
     return true;
 }
 
-} // namespace monitor
-
-void Quolvex::GetCPUAndStateBatch()
+void ReadBatch(platform::ProcessTable &table, tables::AppTables &tables)
 {
-    MainWindow *w = MainWindow::existing();
-    if (!w)
-        return;
-    if (!monitor::FillFromProcessUsage(platform::ProcessTable::instance().processUsage(), w->AppStateList,
-                                       w->AppCPUList)) {
+    if (!FillFromProcessUsage(table.processUsage(), tables)) {
         framework::DebugLog(QStringLiteral("❌ Erreur ps -axo"));
         return;
     }
     framework::DebugLog(QStringLiteral("📊 Analyse groupée faite via ps -axo ✅"));
 }
+
+} // namespace monitor

@@ -3,10 +3,13 @@
 
 #include "platform/processtable.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
+
+namespace tables {
+class AppTables;
+}
 
 namespace monitor {
 
@@ -14,9 +17,12 @@ namespace monitor {
 QString BatchCpuFigure(double percent);
 
 // Replaces both tables with one entry per process name (the last process of
-// a name decides), the CPU text also under name + "_LastUsage". False, and
-// both tables untouched, when the table could not be read.
-bool FillFromProcessUsage(const std::optional<QList<platform::ProcessUsage>> &usage,
-                          QHash<QString, QString> &states, QHash<QString, QString> &cpus);
+// a name decides), the CPU text also kept for a resume. False, and both tables
+// untouched, when the table could not be read.
+bool FillFromProcessUsage(const std::optional<QList<platform::ProcessUsage>> &usage, tables::AppTables &tables);
+
+// The batch pass of the analysis: the process table read into the tables,
+// logged either way.
+void ReadBatch(platform::ProcessTable &table, tables::AppTables &tables);
 
 } // namespace monitor

@@ -1,7 +1,5 @@
 #include "monitor/cpuqueries.h"
 
-#include "framework/modal.h"
-#include "mainwindow/mainwindow.h"
 #include "monitor/cputext.h"
 #include "platform/processtable.h"
 
@@ -41,33 +39,3 @@ std::optional<QHash<QString, QString>> CpuByProcessName(platform::ProcessTable &
 }
 
 } // namespace monitor
-
-double MainWindow::GetGlobalCPUUsage(const QString &name) const
-{
-    return monitor::CpuFigure(AppCPUList, name);
-}
-
-double MainWindow::GetCPUUsage(const QString &name) const
-{
-    return monitor::CpuFigure(AppCPUList, name);
-}
-
-QHash<QString, QString> MainWindow::GetAllCPUData()
-{
-    const auto data = monitor::CpuByProcessName(platform::ProcessTable::instance());
-    if (!data) {
-        framework::Modal::message(QStringLiteral("Failed to retrieve CPU data. Error code: 1"), this);
-        return {};
-    }
-    return *data;
-}
-
-QString MainWindow::cpuValue() const
-{
-    return QString();
-}
-
-bool MainWindow::isBackground() const
-{
-    return false;
-}

@@ -1,9 +1,9 @@
 #include "monitor/footer.h"
 
 #include "framework/listbox.h"
-#include "mainwindow/mainwindow.h"
 #include "monitor/cputext.h"
 #include "monitor/sampler.h"
+#include "tables/apptables.h"
 
 namespace monitor {
 
@@ -124,7 +124,7 @@ QString CPUGainText(const QList<RowCells> &rows, const QHash<QString, QString> &
             continue;
         const QString name = row.name.trimmed();
         QString chosen = QStringLiteral("0");
-        const auto kept = cpus.constFind(name + QStringLiteral("_LastUsage"));
+        const auto kept = cpus.constFind(tables::AppTables::KeptKey(name));
         if (kept != cpus.constEnd()) {
             chosen = *kept;
         } else {
@@ -141,17 +141,3 @@ QString CPUGainText(const QList<RowCells> &rows, const QHash<QString, QString> &
 }
 
 } // namespace monitor
-
-void MainWindow::UpdateCPULabel()
-{
-    if (!LblTotalCPU)
-        return;
-    LblTotalCPU->setText(monitor::FooterSummary(monitor::ReadRows(AppListBox), AppCPUList));
-}
-
-void MainWindow::UpdateCPUGain()
-{
-    if (!CPUGainLabel)
-        return;
-    CPUGainLabel->setText(monitor::CPUGainText(monitor::ReadRows(AppListBox), AppCPUList));
-}

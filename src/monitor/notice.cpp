@@ -1,8 +1,6 @@
 #include "monitor/notice.h"
 
-#include "app/quolvex.h"
 #include "framework/debuglog.h"
-#include "mainwindow/mainwindow.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -32,9 +30,7 @@ QDBusMessage SmartSleepNotification(const QString &name, bool bodyMarkup)
     return msg;
 }
 
-} // namespace monitor
-
-void Quolvex::SendSmartSleepNotification(const QString &name)
+void SendSmartSleepNotification(const QString &name)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -43,19 +39,10 @@ void Quolvex::SendSmartSleepNotification(const QString &name)
     }
     // Servers that read the body as markup get the name escaped; the answer to
     // the notification itself is not awaited.
-    const QDBusMessage caps = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
+    const QDBusMessage caps = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
     const QDBusReply<QStringList> reply = bus.call(caps, QDBus::Block, 1000);
     const bool markup = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
-    bus.send(monitor::SmartSleepNotification(name, markup));
+    bus.send(SmartSleepNotification(name, markup));
 }
 
-void MainWindow::ComputeRefreshData()
-{
-    framework::DebugLog(QStringLiteral("🧠 ComputeRefreshData running"));
-    if (IsAppMonitoringPaused)
-        framework::DebugLog(QStringLiteral("⏸ ComputeRefreshData ignoré (monitoring en pause)"));
-}
-
-void MainWindow::AdjustRefreshSpeed(bool) {}
+} // namespace monitor

@@ -10,4 +10,7 @@ namespace monitor {
 // that read the body as markup.
 QDBusMessage SmartSleepNotification(const QString &name, bool bodyMarkup);
 
+// Sends it on the session bus, asking first whether the server reads markup.
+void SendSmartSleepNotification(const QString &name);
+
 } // namespace monitor

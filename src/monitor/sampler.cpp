@@ -1,9 +1,7 @@
 #include "monitor/sampler.h"
 
-#include "app/quolvex.h"
-#include "framework/debuglog.h"
-#include "mainwindow/mainwindow.h"
 #include "monitor/cputext.h"
+#include "monitor/refreshgate.h"
 #include "platform/processtable.h"
 
 #include <QCoreApplication>
@@ -11,21 +9,17 @@
 
 namespace monitor {
 
-void MeasureApp(const QString &name, platform::ProcessTable &table, QHash<QString, QString> &states,
-                QHash<QString, QString> &cpus)
+void MeasureApp(const QString &name, platform::ProcessTable &table, tables::AppTables &tables)
 {
     if (table.stateOf(name).trimmed() == QLatin1String("T")) {
-        states.insert(name, kPaused);
-        cpus.insert(name, QStringLiteral("0%"));
+        tables.Record(name, kPaused, QStringLiteral("0%"));
         return;
     }
-    states.insert(name, kActive);
-    cpus.insert(name, CpuTextFromFigure(table.cpuText(name)));
+    tables.Record(name, kActive, CpuTextFromFigure(table.cpuText(name)));
 }
 
 StepOutcome SampleStep(const QStringList &apps, qint64 &index, bool monitoringPaused, const QString &ownExecutableName,
-                       platform::ProcessTable &table, QHash<QString, QString> &states,
-                       QHash<QString, QString> &cpus)
+                       platform::ProcessTable &table, tables::AppTables &tables)
 {
     if (monitoringPaused)
         return StepOutcome::Held;
@@ -35,8 +29,20 @@ StepOutcome SampleStep(const QStringList &apps, qint64 &index, bool monitoringPa
     ++index; // a skipped name uses up its tick too
     if (name.trimmed().isEmpty() || name == ownExecutableName)
         return StepOutcome::Skipped;
-    MeasureApp(name, table, states, cpus);
+    MeasureApp(name, table, tables);
     return StepOutcome::Measured;
+}
+
+StepOutcome SampleNext(platform::ProcessTable &table, tables::AppTables &tables)
+{
+    const bool held = Holds(Guard::AppMonitoringPaused, {}, tables);
+    return SampleStep(tables.appsToCheck, tables.currentAppIndexWin, held, OwnExecutableName(), table, tables);
+}
+
+void BeginPass(tables::AppTables &tables, const QStringList &apps)
+{
+    tables.appsToCheck = apps;
+    tables.currentAppIndexWin = 0;
 }
 
 QString OwnExecutableName()
@@ -45,42 +51,3 @@ QString OwnExecutableName()
 }
 
 } // namespace monitor
-
-void Quolvex::StartCPUAnalysis(const QStringList &apps)
-{
-    MainWindow *w = MainWindow::existing();
-    if (w && w->IsAppMonitoringPaused) {
-        framework::DebugLog(QStringLiteral("⏸ Analyse CPU ignorée car monitoring en pause"));
-        return;
-    }
-    if (IsSearchActive) {
-        framework::DebugLog(QStringLiteral("🔍 Recherche active → [NomDeLaMéthode] ignoré"));
-        return;
-    }
-    appsToCheck = apps;
-    currentAppIndexWin = 0;
-    if (!w || !w->cpuAnalysisTimer)
-        return;
-    w->cpuAnalysisTimer->setPeriod(200);
-    w->cpuAnalysisTimer->setRunMode(framework::Timer::RunMode::Multiple);
-    if (!w->SearchText.trimmed().isEmpty()) {
-        framework::DebugLog(QStringLiteral("🔍 Recherche active → StartCPUAnalysis ignoré"));
-        return;
-    }
-    w->cpuAnalysisTimer->setEnabled(true);
-    framework::DebugLog(QStringLiteral("🚀 Analyse CPU démarrée avec %1 apps").arg(apps.size()));
-}
-
-void MainWindow::cpuAnalysisTimer_Action()
-{
-    // A pause or resume walk holds a message box open: its nested loop must
-    // not sample the very applications being stopped; the next tick does.
-    if (IsPauseWalkRunning())
-        return;
-    Quolvex *app = Quolvex::app();
-    const monitor::StepOutcome outcome =
-        monitor::SampleStep(app->appsToCheck, app->currentAppIndexWin, app->IsAppMonitoringPaused,
-                            monitor::OwnExecutableName(), platform::ProcessTable::instance(), AppStateList, AppCPUList);
-    if (outcome == monitor::StepOutcome::Ended && cpuAnalysisTimer)
-        cpuAnalysisTimer->setEnabled(false);
-}

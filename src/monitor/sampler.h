@@ -2,7 +2,8 @@
 // One application per tick: whether it is stopped and how much CPU its
 // processes use, read from the process table into the state and CPU tables.
 
-#include "applist/appstate.h"
+#include "tables/apptables.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -13,13 +14,12 @@ class ProcessTable;
 
 namespace monitor {
 
-inline const QString &kActive = appstate::Active;
-inline const QString &kPaused = appstate::Paused;
+inline const QString &kActive = tables::Active;
+inline const QString &kPaused = tables::Paused;
 
 // Measures one application into the tables: "😴 Paused" and "0%" when its first
 // process is stopped; otherwise "Active" and the CPU text of its processes.
-void MeasureApp(const QString &name, platform::ProcessTable &table, QHash<QString, QString> &states,
-                QHash<QString, QString> &cpus);
+void MeasureApp(const QString &name, platform::ProcessTable &table, tables::AppTables &tables);
 
 enum class StepOutcome {
     Held,     // monitoring paused in the background: nothing done
@@ -30,8 +30,13 @@ enum class StepOutcome {
 
 // One tick of a sampling pass over apps at the cursor index.
 StepOutcome SampleStep(const QStringList &apps, qint64 &index, bool monitoringPaused, const QString &ownExecutableName,
-                       platform::ProcessTable &table, QHash<QString, QString> &states,
-                       QHash<QString, QString> &cpus);
+                       platform::ProcessTable &table, tables::AppTables &tables);
+
+// One tick of the program's pass: the tables' own names and cursor.
+StepOutcome SampleNext(platform::ProcessTable &table, tables::AppTables &tables);
+
+// A new pass over apps from the first name.
+void BeginPass(tables::AppTables &tables, const QStringList &apps);
 
 // The file name of the running program's executable.
 QString OwnExecutableName();

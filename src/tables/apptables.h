@@ -5,6 +5,7 @@
 // window opened again, or the details window, sees what was learnt before.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,14 +42,36 @@ public:
     static bool IsSelfName(const QString &name);
 
     bool IsPaused(const QString &name) const { return AppStateList.value(name) == Paused; }
+    // One measurement of an application: its state and CPU text.
+    void Record(const QString &name, const QString &state, const QString &cpu);
     // Paused: the state says so and the CPU text of the moment is kept for the
     // resume.
     void MarkPaused(const QString &name);
     // Active again: the kept CPU text comes back. False when none was kept (the
     // caller measures one).
     bool MarkActive(const QString &name);
+    // Active again with nothing measured: the CPU text and the kept one are
+    // forgotten until the next measurement.
+    void MarkActiveUnmeasured(const QString &name);
     // Forgets every application not in `running` (kept texts stay).
     void DropGoneApps(const QStringList &running);
+    // Forgets the applications of `previous` that `fresh` no longer lists
+    // (entries of names never listed, and kept texts, stay).
+    void DropDeparted(const QStringList &previous, const QStringList &fresh);
+
+    // One reading of the whole process table, per process name.
+    struct Reading {
+        QString name;
+        QString state;
+        QString cpu;
+        qint64 pid = 0;
+    };
+    // The state and CPU tables become the readings; every CPU text is also
+    // kept (the texts kept before are dropped).
+    void LoadReadingsKeepingEach(const QList<Reading> &readings);
+    // The state, CPU and process id tables become the readings; the texts
+    // kept before stay, since a resume restores them.
+    void LoadReadingsWithIds(const QList<Reading> &readings);
     // Everything back to a program that has learnt nothing; for tests.
     void Clear();
 };

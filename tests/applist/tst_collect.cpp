@@ -2,7 +2,8 @@
 // table entries dropped, and the rebuild on a real main window over fakes.
 
 #include "app/quolvex.h"
-#include "applist/refreshapplist.h"
+#include "applist/rows.h"
+#include "tables/apptables.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
@@ -118,14 +119,16 @@ void TestCollect::selfNames()
 {
     QFETCH(QString, name);
     QFETCH(bool, self);
-    QCOMPARE(applist::IsSelfName(name), self);
+    QCOMPARE(tables::AppTables::IsSelfName(name), self);
 }
 
 void TestCollect::dropsGoneApps()
 {
-    Table states{{"Mail", "Active"}, {"Gone", "😴 Paused"}, {"Excluded", "Active"}};
-    Table cpus{{"Mail", "1%"}, {"Gone", "0%"}, {"Gone_LastUsage", "5%"}, {"CpuOnly", "2%"}, {"Excluded", "3%"}};
-    applist::DropGoneApps({"Mail", "Excluded", "New"}, states, cpus);
+    tables::AppTables t;
+    Table &states = t.AppStateList, &cpus = t.AppCPUList;
+    states = {{"Mail", "Active"}, {"Gone", "😴 Paused"}, {"Excluded", "Active"}};
+    cpus = {{"Mail", "1%"}, {"Gone", "0%"}, {"Gone_LastUsage", "5%"}, {"CpuOnly", "2%"}, {"Excluded", "3%"}};
+    t.DropGoneApps({"Mail", "Excluded", "New"});
     QCOMPARE(states, (Table{{"Mail", "Active"}, {"Excluded", "Active"}}));
     QCOMPARE(cpus, (Table{{"Mail", "1%"}, {"Gone_LastUsage", "5%"}, {"CpuOnly", "2%"}, {"Excluded", "3%"}}));
 }

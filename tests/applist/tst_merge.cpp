@@ -1,6 +1,6 @@
 // The threaded refresh apply step over the fake desktop session, and the time
 // the merge of a 100-application list takes.
-#include "applist/merge.h"
+#include "applist/rows.h"
 #include "control/pauseresume.h"
 #include "control/smartsleep.h"
 #include "framework/debuglog.h"

@@ -95,6 +95,28 @@ private slots:
         QVERIFY(m_modal->boxes.isEmpty());
     }
 
+    // The tables outlive the window: opened again, it shows a paused
+    // application as paused from its first rows, and the CPU text kept for the
+    // resume is still there.
+    void reopenedWindowKeepsWhatTheTablesLearnt()
+    {
+        m_fakes->processTable.add(QStringLiteral("Editor"), 'T');
+        m_fakes->processTable.add(QStringLiteral("Mail"), 'S', 1.0);
+        openWindow();
+        tables::AppTables &t = tables::Tables();
+        t.Record(QStringLiteral("Editor"), tables::Active, QStringLiteral("12.5%"));
+        t.MarkPaused(QStringLiteral("Editor"));
+        endSingleWindow<MainWindow>(); // the tables stay
+
+        MainWindow *w = openWindow();
+        QCOMPARE(w->AppListBox->RowCount(), 2);
+        QCOMPARE(w->AppListBox->CellTextAt(0, 0), QStringLiteral("Editor"));
+        QCOMPARE(w->AppListBox->CellTextAt(0, 1), tables::Paused);
+        QCOMPARE(w->AppListBox->CellTextAt(0, 2), tables::Paused);
+        QCOMPARE(w->AppCPUList.value(QStringLiteral("Editor_LastUsage")), QStringLiteral("12.5%"));
+        t.Clear();
+    }
+
     void openingWithoutSystemQuery()
     {
         m_fakes->desktop.names = std::nullopt;

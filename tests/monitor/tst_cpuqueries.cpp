@@ -3,6 +3,7 @@
 
 #include "monitor/batch.h"
 #include "monitor/cpuqueries.h"
+#include "tables/apptables.h"
 #include "support/platform_fakes.h"
 
 #include <QTest>
@@ -84,9 +85,11 @@ void TestCpuQueries::batchRefillsBothTables()
         {12, QStringLiteral("Twice"), 'R', 3.0},
         {13, QStringLiteral("Twice"), 't', 12.5},
     };
-    QHash<QString, QString> states{{QStringLiteral("Gone"), QStringLiteral("Active")}};
-    QHash<QString, QString> cpus{{QStringLiteral("Gone_LastUsage"), QStringLiteral("1%")}};
-    QVERIFY(monitor::FillFromProcessUsage(usage, states, cpus));
+    tables::AppTables t;
+    QHash<QString, QString> &states = t.AppStateList, &cpus = t.AppCPUList;
+    states = {{QStringLiteral("Gone"), QStringLiteral("Active")}};
+    cpus = {{QStringLiteral("Gone_LastUsage"), QStringLiteral("1%")}};
+    QVERIFY(monitor::FillFromProcessUsage(usage, t));
 
     QCOMPARE(states, (QHash<QString, QString>{{"Some Tool", "Active"}, {"Stopped", "😴 Paused"}, {"Twice", "Active"}}));
     QCOMPARE(cpus, (QHash<QString, QString>{{"Some Tool", "1.0%"},
@@ -99,13 +102,15 @@ void TestCpuQueries::batchRefillsBothTables()
 
 void TestCpuQueries::batchFailureKeepsTables()
 {
-    QHash<QString, QString> states{{QStringLiteral("A"), QStringLiteral("Active")}};
-    QHash<QString, QString> cpus{{QStringLiteral("A"), QStringLiteral("2%")}};
-    QVERIFY(!monitor::FillFromProcessUsage(std::nullopt, states, cpus));
+    tables::AppTables t;
+    QHash<QString, QString> &states = t.AppStateList, &cpus = t.AppCPUList;
+    states = {{QStringLiteral("A"), QStringLiteral("Active")}};
+    cpus = {{QStringLiteral("A"), QStringLiteral("2%")}};
+    QVERIFY(!monitor::FillFromProcessUsage(std::nullopt, t));
     QCOMPARE(states.size(), 1);
     QCOMPARE(cpus.value(QStringLiteral("A")), QStringLiteral("2%"));
 
-    QVERIFY(monitor::FillFromProcessUsage(QList<platform::ProcessUsage>(), states, cpus));
+    QVERIFY(monitor::FillFromProcessUsage(QList<platform::ProcessUsage>(), t));
     QVERIFY(states.isEmpty());
     QVERIFY(cpus.isEmpty());
 }

@@ -62,10 +62,12 @@ void TestSampler::measuresOneApp()
         table.add(name, state);
     if (cpuAnswer != QLatin1String("-"))
         table.cpuTexts.insert(name, cpuAnswer);
-    QHash<QString, QString> states{{name, QStringLiteral("😴 Paused")}};
-    QHash<QString, QString> cpus{{name, QStringLiteral("9%")}};
+    tables::AppTables t;
+    QHash<QString, QString> &states = t.AppStateList, &cpus = t.AppCPUList;
+    states = {{name, QStringLiteral("😴 Paused")}};
+    cpus = {{name, QStringLiteral("9%")}};
 
-    monitor::MeasureApp(name, table, states, cpus);
+    monitor::MeasureApp(name, table, t);
 
     QCOMPARE(states.value(name), wantState);
     QCOMPARE(cpus.value(name), wantCpu);
@@ -76,9 +78,10 @@ void TestSampler::stoppedAppLeavesKeptTextAlone()
 {
     FakeProcessTable table;
     table.add(QStringLiteral("Music"), 'T');
-    QHash<QString, QString> states;
-    QHash<QString, QString> cpus{{QStringLiteral("Music_LastUsage"), QStringLiteral("7.5%")}};
-    monitor::MeasureApp(QStringLiteral("Music"), table, states, cpus);
+    tables::AppTables t;
+    QHash<QString, QString> &cpus = t.AppCPUList;
+    cpus = {{QStringLiteral("Music_LastUsage"), QStringLiteral("7.5%")}};
+    monitor::MeasureApp(QStringLiteral("Music"), table, t);
     QCOMPARE(cpus.value(QStringLiteral("Music")), QStringLiteral("0%"));
     QCOMPARE(cpus.value(QStringLiteral("Music_LastUsage")), QStringLiteral("7.5%"));
 }
@@ -90,12 +93,14 @@ void TestSampler::passWalksEveryNameThenEnds()
     table.add(QStringLiteral("B"), 'T', 5.0);
     const QStringList apps{QStringLiteral("A"), QStringLiteral("  "), QStringLiteral("quolvexbin"),
                            QStringLiteral("B"), QStringLiteral("A")};
-    QHash<QString, QString> states{{QStringLiteral("Old"), QStringLiteral("Active")}};
-    QHash<QString, QString> cpus{{QStringLiteral("Old"), QStringLiteral("3%")}};
+    tables::AppTables t;
+    QHash<QString, QString> &states = t.AppStateList, &cpus = t.AppCPUList;
+    states = {{QStringLiteral("Old"), QStringLiteral("Active")}};
+    cpus = {{QStringLiteral("Old"), QStringLiteral("3%")}};
     qint64 index = 0;
     QList<monitor::StepOutcome> outcomes;
     for (int tick = 0; tick < 7; ++tick)
-        outcomes << monitor::SampleStep(apps, index, false, QStringLiteral("quolvexbin"), table, states, cpus);
+        outcomes << monitor::SampleStep(apps, index, false, QStringLiteral("quolvexbin"), table, t);
 
     using O = monitor::StepOutcome;
     // n names take n + 1 ticks; blank and own names use up a tick each.
@@ -112,7 +117,7 @@ void TestSampler::passWalksEveryNameThenEnds()
 
     // An empty pass ends at its first tick.
     qint64 zero = 0;
-    QCOMPARE(monitor::SampleStep({}, zero, false, QString(), table, states, cpus), O::Ended);
+    QCOMPARE(monitor::SampleStep({}, zero, false, QString(), table, t), O::Ended);
     QCOMPARE(zero, 0);
 }
 
@@ -120,9 +125,10 @@ void TestSampler::heldWhileMonitoringPaused()
 {
     FakeProcessTable table;
     table.add(QStringLiteral("A"));
-    QHash<QString, QString> states, cpus;
+    tables::AppTables t;
+    const QHash<QString, QString> &states = t.AppStateList;
     qint64 index = 0;
-    QCOMPARE(monitor::SampleStep({QStringLiteral("A")}, index, true, QString(), table, states, cpus),
+    QCOMPARE(monitor::SampleStep({QStringLiteral("A")}, index, true, QString(), table, t),
              monitor::StepOutcome::Held);
     QCOMPARE(index, 0);
     QVERIFY(table.calls.isEmpty());
@@ -154,9 +160,10 @@ void TestSampler::literalNamesOnRealChildren()
     ::kill(pid_t(children[0]->processId()), SIGSTOP);
     QTRY_COMPARE_WITH_TIMEOUT(table.stateOf(names[0]), QStringLiteral("T"), 3000);
 
-    QHash<QString, QString> states, cpus;
+    tables::AppTables t;
+    const QHash<QString, QString> &states = t.AppStateList, &cpus = t.AppCPUList;
     for (const QString &name : names)
-        monitor::MeasureApp(name, table, states, cpus);
+        monitor::MeasureApp(name, table, t);
     QCOMPARE(states.value(names[0]), QStringLiteral("😴 Paused"));
     QCOMPARE(states.value(names[1]), QStringLiteral("Active"));
     QCOMPARE(states.value(names[2]), QStringLiteral("Active"));
