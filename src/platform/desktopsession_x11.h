@@ -21,6 +21,7 @@ public:
     QString frontmostAppName() override;
     int closeWindowsOf(const QList<pid_t> &pids) override;
     bool raiseWindowOf(const QList<pid_t> &pids) override;
+    QImage windowIconOf(const QList<pid_t> &pids) override;
 
     // The client windows of pid (X window ids), in list order; for tests.
     QList<unsigned long> clientWindowsOf(pid_t pid);
