@@ -99,9 +99,9 @@ void PaintCpuGraph(QPainter &g, QSizeF size, const QList<double> &history, bool 
         return;
     }
 
-    g.setRenderHint(QPainter::Antialiasing);
     pen(QColor(0xD0, 0xD3, 0xD4), 1);
     g.drawLine(QPointF(0, h * 0.5), QPointF(w, h * 0.5));
+    g.setRenderHint(QPainter::Antialiasing);
 
     const int n = int(history.size());
     QPointF previous(0, GraphY(history.first(), h));
@@ -124,6 +124,7 @@ void PaintCpuGraph(QPainter &g, QSizeF size, const QList<double> &history, bool 
         previous = point;
     }
 
+    g.setRenderHint(QPainter::Antialiasing, false);
     const double xl = GraphX(n - 1, n, w);
     pen(QColor(0xC0, 0xC0, 0xC0), 2);
     g.drawLine(QPointF(xl, 10), QPointF(xl, h - 10));
