@@ -66,7 +66,7 @@ void MainWindow::LoadAppInfo(const QString &name)
         framework::Modal::message(QStringLiteral("Please select an application first."), this);
         return;
     }
-    if (!SafeUtils::IsUserAdmin()) {
+    if (!(InfosWin::AdminCheck ? InfosWin::AdminCheck() : SafeUtils::IsUserAdmin())) {
         framework::Modal::message(QStringLiteral("🔒 Viewing detailed app information requires administrator access.")
                                       + infowindow::LineEnd()
                                       + QStringLiteral("No worries — you can still use all other Quolvex features "

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 
@@ -100,6 +101,10 @@ public:
     int Left() const;
     int Top() const;
     void PlaceAt(int left, int top);
+
+    // The administrator test in front of every fill; tests replace it (null:
+    // SafeUtils::IsUserAdmin).
+    static inline std::function<bool()> AdminCheck;
 
     // The switcher menu while it is open (for tests); nullptr otherwise.
     QMenu *SwitchMenu() const { return m_switchMenu; }
