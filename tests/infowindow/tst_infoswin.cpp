@@ -394,7 +394,6 @@ private slots:
         InfosWin *w = InfosWin::existing();
         QVERIFY(w && w->isVisible());
         w->PlaceAt(300, 200);
-        QVERIFY(QTest::qWaitForWindowExposed(w) || true);
 
         // Ctrl+W's command closes it and is not marked handled.
         QVERIFY(!w->_closewindowmenuitem0_Action());
@@ -418,6 +417,35 @@ private slots:
         // A double click on the graph does not create a main window either.
         InfosWin::instance()->CPUCanvas_DoublePressed(0, 0);
         QVERIFY(!MainWindow::existing());
+    }
+
+    void everyRoadOpensIt()
+    {
+        MainWindow *main = openMain();
+        setRows(main, {{"Editor", kActive}, {"Mail", kActive}});
+        main->AppListBox->SetSelectedRowIndex(0);
+        auto shows = [](const QString &name) {
+            InfosWin *w = InfosWin::existing();
+            return w && w->isVisible() && w->SelectedAppName == name;
+        };
+
+        QAction list("Show informations…");
+        main->AppListBox_ContextualMenuItemSelected(&list);
+        QVERIFY(shows("Editor"));
+        main->AppListBox->SetSelectedRowIndex(1);
+        QAction icon("Show informations…");
+        main->AppIconCanvas_ContextualMenuItemSelected(&icon);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(shows("Mail"));
+        closeAndForget(InfosWin::existing());
+        main->AppIconCanvas_DoublePressed(0, 0);
+        QVERIFY(shows("Mail"));
+        closeAndForget(InfosWin::existing());
+        main->_infosmenuitem_Action();
+        QVERIFY(shows("Mail"));
+        closeAndForget(InfosWin::existing());
+        main->InfosButton_MainW_Pressed();
+        QVERIFY(shows("Mail"));
     }
 
     void closeWindowCommandReachesTheDetailsWindow()

@@ -5,7 +5,9 @@
 #include "platform/desktopsession.h"
 #include "platform/processtable.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QStyle>
 #include <QFileInfo>
 #include <QSet>
 
@@ -182,7 +184,12 @@ std::optional<QPixmap> IconLookup::lookup(const QString &name)
     if (!m_roots.genericIconFile.isEmpty())
         return open(m_roots.genericIconFile, "generic");
     m_lastStep = QStringLiteral("generic");
-    return fromIcon(QIcon::fromTheme(QStringLiteral("application-x-executable")));
+    // Without an icon theme, the style's file icon: never the previous
+    // application's picture for want of a generic one.
+    QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"));
+    if (generic.isNull() && qobject_cast<QApplication *>(QCoreApplication::instance()))
+        generic = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return fromIcon(generic);
 }
 
 } // namespace infowindow
