@@ -138,6 +138,8 @@ void InfosWin::_CreateControls0()
     CPUCanvas = new framework::Canvas(this);
     CPUCanvas->setObjectName(QStringLiteral("CPUCanvas"));
     CPUCanvas->setFocusPolicy(Qt::NoFocus);
+    // The graph fills its whole area: nothing beneath it needs painting.
+    CPUCanvas->setAttribute(Qt::WA_OpaquePaintEvent);
     m_locks->add(CPUCanvas, QRect(0, 50, 286, 114), kAll);
     CPUCanvas->paint = [this](QPainter &g) { CPUCanvas_Paint(g); };
     CPUCanvas->installEventFilter(this);
@@ -367,7 +369,10 @@ bool InfosWin::ShownAppPaused() const
 
 void InfosWin::CPUCanvas_Paint(QPainter &g)
 {
-    infowindow::PaintCpuGraph(g, QSizeF(CPUCanvas->width(), CPUCanvas->height()), cpuValues, ShownAppPaused());
+    m_drawnValues = cpuValues;
+    m_drawnPaused = ShownAppPaused();
+    m_drawnOnce = true;
+    infowindow::PaintCpuGraph(g, QSizeF(CPUCanvas->width(), CPUCanvas->height()), cpuValues, m_drawnPaused);
 }
 
 void InfosWin::CPUCanvas_DoublePressed(int, int)
@@ -391,12 +396,20 @@ void InfosWin::CPUTimer_Action()
         return;
     if (SelectedAppName.isEmpty())
         return;
-    double v = main->GetGlobalCPUUsage(SelectedAppName);
-    if (!std::isfinite(v))
-        v = 0;
+    // The table's text changes once per sampling pass: read it again only then.
+    const QString text = tables::Tables().AppCPUList.value(SelectedAppName);
+    if (!m_cpuTextRead || text != m_cpuText || SelectedAppName != m_cpuTextName) {
+        m_cpuValue = main->GetGlobalCPUUsage(SelectedAppName);
+        if (!std::isfinite(m_cpuValue))
+            m_cpuValue = 0;
+        m_cpuText = text;
+        m_cpuTextName = SelectedAppName;
+        m_cpuTextRead = true;
+    }
+    const double v = m_cpuValue;
     CurrentCPUValue = v;
     infowindow::AppendSample(cpuValues, v);
-    CPUCanvas->update();
+    repaintGraphIfChanged();
     LastPeakLabel->setText(infowindow::PeakText(infowindow::Peak(cpuValues)));
     AverageCPULabel->setText(infowindow::AverageText(infowindow::Average(cpuValues)));
     CPUSummaryLabel->setText(infowindow::LoadVerdict(v, SelectedAppName));
@@ -404,6 +417,15 @@ void InfosWin::CPUTimer_Action()
 
 void InfosWin::cpuGraphTimer_Action()
 {
+    repaintGraphIfChanged();
+}
+
+void InfosWin::repaintGraphIfChanged()
+{
+    // A repaint of what is already on screen would draw the same pixels;
+    // size changes and exposures repaint by themselves.
+    if (m_drawnOnce && m_drawnValues == cpuValues && m_drawnPaused == ShownAppPaused())
+        return;
     CPUCanvas->update();
 }
 

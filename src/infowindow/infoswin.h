@@ -120,10 +120,19 @@ private:
     // The one road of every pause button: pauses or resumes the main list's
     // selection and answers its new state (nullptr: no entry, or no row).
     void pausePressed(QPushButton *captionTarget, bool glyph);
+    void repaintGraphIfChanged();
     void openActionsMenu(framework::Canvas *canvas, const QPoint &pos);
     QLabel *makeLabel(const char *name, const QColor &colour, int pixelSize, const QString &text);
     QPushButton *makeButton(const char *name, const QString &caption);
 
     framework::LockLayout *m_locks = nullptr;
     QPointer<QMenu> m_switchMenu;
+    // What the graph last drew: the graph tick repaints only when it changed.
+    QList<double> m_drawnValues;
+    bool m_drawnPaused = false;
+    bool m_drawnOnce = false;
+    // The CPU text last read for the shown name and its value.
+    QString m_cpuText, m_cpuTextName;
+    double m_cpuValue = 0;
+    bool m_cpuTextRead = false;
 };

@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -68,6 +70,20 @@ QRectF BadgeRect(double x, double y)
 }
 
 namespace {
+// The badge texts repeat from paint to paint: their layout is kept.
+const QStaticText &badgeText(const QString &text)
+{
+    static QHash<QString, QStaticText> cache;
+    if (cache.size() > 512)
+        cache.clear();
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        it = cache.insert(text, QStaticText(text));
+        it->setTextFormat(Qt::PlainText);
+    }
+    return *it;
+}
+
 void drawCentred(QPainter &g, double w, double baseline, const QString &text)
 {
     const double tw = QFontMetricsF(g.font()).horizontalAdvance(text);
@@ -119,7 +135,10 @@ void PaintCpuGraph(QPainter &g, QSizeF size, const QList<double> &history, bool 
             g.setBrush(Qt::NoBrush);
             pen(Qt::black, startPen);
             g.setFont(startFont);
-            g.drawText(QPointF(point.x() - 8, badge.top() + 12), FormatPercentValue(v) + QStringLiteral("%"));
+            // A static text is placed by its top-left corner, not its baseline.
+            const double ascent = QFontMetricsF(g.font()).ascent();
+            g.drawStaticText(QPointF(point.x() - 8, badge.top() + 12 - ascent),
+                             badgeText(FormatPercentValue(v) + QStringLiteral("%")));
         }
         previous = point;
     }

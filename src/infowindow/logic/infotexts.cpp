@@ -36,8 +36,12 @@ QString LineEnd()
 
 QString FormatPercentValue(double v)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // Made once: the ticks format several numbers a second.
+    static const QLocale locale = [] {
+        QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
     return locale.toString(v, 'f', 1);
 }
 
