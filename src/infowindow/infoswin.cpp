@@ -69,7 +69,7 @@ Quolvex *quolvex()
     return qobject_cast<Quolvex *>(QCoreApplication::instance());
 }
 
-// The main list's selected name; empty (and row -1) when none.
+// The main list's selected row, -1 when there is none (or no main window).
 int selectedRow(MainWindow *main)
 {
     return main && main->AppListBox ? main->AppListBox->SelectedRowIndex() : -1;
