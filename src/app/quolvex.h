@@ -139,6 +139,9 @@ public:
     QString TemporarySelectedAppName;
     QString SelectedAppToOpen;
     QPointer<QWidget> InfosWindowInstance;
+    // Where the details window stood when it last closed (-1: not yet).
+    qint64 InfosWinLastLeft = -1;
+    qint64 InfosWinLastTop = -1;
     QPointer<QWidget> updateWindow;
     // The details item of the main window's toolbar (mainwindow/), nullptr
     // before the toolbar is built.

@@ -110,7 +110,3 @@ bool MainWindow::ResumeBeforeQuit(const QString &name)
     WindowHost host(*this);
     return control::ResumeBeforeQuit(host, tables::Tables(), name);
 }
-
-// The details window is not built yet: its entry point does nothing, as it
-// does when that window is not open.
-void MainWindow::SyncInfosWinPauseButton(const QString &) {}

@@ -29,7 +29,7 @@ void selectFirstRowWhenNone(framework::ListBox *list)
 // any other text does nothing.
 void runSharedEntry(MainWindow &w, const QString &text, const QString &name)
 {
-    if (text == QLatin1String("Show informations…")) {
+    if (text == QStringLiteral("Show informations…")) {
         w.ShowInformationsForSelected();
     } else if (text == QLatin1String("Pause / Resume")) {
         w.PauseApp(name);

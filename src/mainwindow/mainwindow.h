@@ -373,6 +373,14 @@ public:
     // Information feed (infowindow/).
     void RefreshInfo();
     void LoadAppInfo(const QString &name);
+    void ShowAppInfoFor(const QString &name);
+    void ShowInfosWindowDelayed();
+    void ShowAppInfo(const QString &name);
+    void DelayedShowAppInfo();
+    void ReloadAppInfoAfterSwitch();
+    void UpdatePauseButtonStateInInfosWin();
+    QString folder() const;
+    qint64 CalculateFolderSize(const QString &path) const;
 
 private:
     bool m_listActionsConnected = false;

@@ -12,7 +12,7 @@ namespace windowentries {
 
 // The details window (InfosWin), when one exists.
 bool InfosWinIsVisible();
-// Closes it; its closing stores its place in MainWindow::InfosWinLastLeft/Top.
+// Closes it; its closing keeps its place in the application object.
 void InfosWinClose();
 // Places it (creating it, hidden, when none exists).
 void InfosWinMoveTo(int left, int top);

@@ -526,4 +526,56 @@ bool X11DesktopSession::raiseWindowOf(const QList<pid_t> &pids)
     return false;
 }
 
+QImage X11DesktopSession::windowIconOf(const QList<pid_t> &pids)
+{
+    ErrorGuard guard;
+    std::vector<Client> list;
+    pid_t wmPid = -1;
+    bool wm = false;
+    if (pids.isEmpty() || !clients(list, wmPid, wm))
+        return {};
+    Display *d = dpy(m_display);
+    const Atom netWmIcon = XInternAtom(d, "_NET_WM_ICON", False);
+    for (const Client &c : list) {
+        if (c.pid <= 0 || !pids.contains(c.pid))
+            continue;
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(d, c.window, netWmIcon, 0, 1 << 20, False, XA_CARDINAL, &actualType, &format, &count,
+                               &after, &data)
+                != Success
+            || !data)
+            continue;
+        QImage best;
+        if (format == 32) {
+            // Icons end to end: width, height, then width x height ARGB values.
+            const auto *v = reinterpret_cast<const unsigned long *>(data);
+            unsigned long i = 0;
+            while (i + 2 <= count) {
+                const unsigned long w = v[i], h = v[i + 1];
+                if (w == 0 || h == 0 || w > 1024 || h > 1024 || count - i - 2 < w * h)
+                    break;
+                const bool better = best.isNull() || (best.width() < 48 ? int(w) > best.width()
+                                                                        : int(w) >= 48 && int(w) < best.width());
+                if (better) {
+                    QImage img(int(w), int(h), QImage::Format_ARGB32);
+                    for (unsigned long y = 0; y < h; ++y) {
+                        auto *line = reinterpret_cast<quint32 *>(img.scanLine(int(y)));
+                        for (unsigned long x = 0; x < w; ++x)
+                            line[x] = quint32(v[i + 2 + y * w + x]);
+                    }
+                    best = img;
+                }
+                i += 2 + w * h;
+            }
+        }
+        XFree(data);
+        if (!best.isNull())
+            return best;
+    }
+    return {};
+}
+
 } // namespace platform

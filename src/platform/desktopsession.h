@@ -3,6 +3,7 @@
 // mapped top-level client windows on the X display. Docks, desktops, panels,
 // the window manager and this program itself are left out.
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,14 @@ public:
 
     // Raises an existing window of those processes; false when none exists.
     virtual bool raiseWindowOf(const QList<pid_t> &pids) = 0;
+
+    // The icon a window of those processes carries (_NET_WM_ICON), the size
+    // nearest above 48 pixels; a null image when none has one.
+    virtual QImage windowIconOf(const QList<pid_t> &pids)
+    {
+        Q_UNUSED(pids);
+        return {};
+    }
 };
 
 } // namespace platform

@@ -22,6 +22,7 @@ public:
     int closeWindowsOf(const QList<pid_t> &pids) override;
     bool raiseWindowOf(const QList<pid_t> &pids) override;
     QString failureReason() const override { return m_failure; }
+    QImage windowIconOf(const QList<pid_t> &pids) override;
 
     // The client windows of pid (X window ids), in list order; for tests.
     QList<unsigned long> clientWindowsOf(pid_t pid);

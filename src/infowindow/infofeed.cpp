@@ -1,0 +1,166 @@
+// The information feed: the main window's header icon, filling the details
+// window for one application, keeping its pause control in step, the entry
+// points that open or switch it, and the folder size. Questions about the
+// details window never create one.
+
+#include "app/quolvex.h"
+#include "app/safeutils.h"
+#include "framework/modal.h"
+#include "infowindow/infoswin.h"
+#include "infowindow/logic/foldersize.h"
+#include "infowindow/logic/iconlookup.h"
+#include "infowindow/logic/infotexts.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/windowentries.h"
+
+#include <QCoreApplication>
+
+namespace windowentries {
+
+bool InfosWinIsVisible()
+{
+    InfosWin *w = InfosWin::existing();
+    return w && w->isVisible();
+}
+
+void InfosWinClose()
+{
+    if (InfosWin *w = InfosWin::existing())
+        w->close();
+}
+
+void InfosWinMoveTo(int left, int top)
+{
+    InfosWin::instance()->PlaceAt(left, top);
+}
+
+void InfosWinShow()
+{
+    InfosWin *w = InfosWin::instance();
+    w->show();
+    w->raise();
+}
+
+} // namespace windowentries
+
+void MainWindow::RefreshInfo()
+{
+    if (!AppListBox || !AppVersionLabel)
+        return;
+    const int row = AppListBox->SelectedRowIndex();
+    if (row < 0)
+        return;
+    const QString name = AppListBox->CellTextAt(row, 0);
+    AppVersionLabel->setText(name);
+    if (const auto icon = infowindow::IconLookup::shared().find(name))
+        AppIcon = *icon;
+    if (AppIconCanvas)
+        AppIconCanvas->update();
+    if (InfosWin *w = InfosWin::existing())
+        w->RefreshAppInfo();
+}
+
+void MainWindow::LoadAppInfo(const QString &name)
+{
+    if (name.isEmpty()) {
+        framework::Modal::message(QStringLiteral("Please select an application first."), this);
+        return;
+    }
+    if (!(InfosWin::AdminCheck ? InfosWin::AdminCheck() : SafeUtils::IsUserAdmin())) {
+        framework::Modal::message(QStringLiteral("🔒 Viewing detailed app information requires administrator access.")
+                                      + infowindow::LineEnd()
+                                      + QStringLiteral("No worries — you can still use all other Quolvex features "
+                                                       "without any problem!"),
+                                  this);
+        return;
+    }
+    // The header icon belongs to the selected row; a name on no selected row
+    // gets its own.
+    const int row = AppListBox ? AppListBox->SelectedRowIndex() : -1;
+    QPixmap icon = AppIcon;
+    if (row < 0 || AppListBox->CellTextAt(row, 0) != name)
+        icon = infowindow::IconLookup::shared().find(name).value_or(QPixmap());
+    InfosWin::instance()->LoadFor(name, icon, GetGlobalCPUUsage(name));
+}
+
+void MainWindow::SyncInfosWinPauseButton(const QString &name)
+{
+    InfosWin *w = InfosWin::existing();
+    if (!w || !w->isVisible())
+        return;
+    if (w->SelectedAppName.trimmed() != name.trimmed())
+        return;
+    w->UpdatePauseState();
+    const auto it = AppStateList.constFind(name);
+    if (it == AppStateList.constEnd())
+        return;
+    const QString state = it->trimmed();
+    const QString glyph = infowindow::PlayPauseGlyph(state);
+    w->BtnControlPlayPause->setText(glyph.isEmpty() ? QStringLiteral("⏸") : glyph);
+    w->CPUSummaryLabel->setText(infowindow::StateSummary(name, state));
+}
+
+void MainWindow::ShowAppInfoFor(const QString &name)
+{
+    if (!AppListBox)
+        return;
+    int found = -1;
+    for (int row = 0; row < AppListBox->RowCount(); ++row) {
+        if (AppListBox->CellTextAt(row, 0) == name) {
+            found = row;
+            break;
+        }
+    }
+    if (found < 0) {
+        // The chosen application is on no row (a search hides it): it is
+        // loaded as chosen, never the row that happens to be selected.
+        if (InfosWin *w = InfosWin::existing())
+            w->ResetInfoWindow();
+        LoadAppInfo(name);
+        return;
+    }
+    // Selecting the row runs the selection handling, header icon included.
+    AppListBox->SetSelectedRowIndex(found);
+    ShowInfosWindowDelayed();
+}
+
+void MainWindow::ShowInfosWindowDelayed()
+{
+    InfosWin::instance()->ResetInfoWindow();
+    const int row = AppListBox ? AppListBox->SelectedRowIndex() : -1;
+    LoadAppInfo(row < 0 ? QString() : AppListBox->CellTextAt(row, 0));
+}
+
+void MainWindow::ShowAppInfo(const QString &)
+{
+    ShowInformationsForSelected();
+}
+
+void MainWindow::DelayedShowAppInfo()
+{
+    if (Quolvex *app = qobject_cast<Quolvex *>(QCoreApplication::instance()); app && !app->SelectedAppToOpen.isEmpty())
+        ShowAppInfoFor(app->SelectedAppToOpen);
+}
+
+void MainWindow::ReloadAppInfoAfterSwitch()
+{
+    if (Quolvex *app = qobject_cast<Quolvex *>(QCoreApplication::instance());
+        app && !app->TemporarySelectedAppName.isEmpty())
+        LoadAppInfo(app->TemporarySelectedAppName);
+}
+
+void MainWindow::UpdatePauseButtonStateInInfosWin()
+{
+    // Looks for an open details window and changes nothing.
+    (void)InfosWin::existing();
+}
+
+QString MainWindow::folder() const
+{
+    return infowindow::ApplicationsFolder();
+}
+
+qint64 MainWindow::CalculateFolderSize(const QString &path) const
+{
+    return infowindow::CalculateFolderSize(path);
+}
