@@ -50,9 +50,9 @@ void startupStep(const char *what, F &&step)
         step();
     } catch (const std::exception &e) {
         framework::DebugLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec : %2")
-                                .arg(QLatin1String(what), QString::fromUtf8(e.what())));
+                                .arg(QString::fromUtf8(what), QString::fromUtf8(e.what())));
     } catch (...) {
-        framework::DebugLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec").arg(QLatin1String(what)));
+        framework::DebugLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec").arg(QString::fromUtf8(what)));
     }
 }
 } // namespace
