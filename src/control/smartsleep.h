@@ -1,14 +1,11 @@
 #pragma once
 
+#include "control/sleepexceptions.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace control {
-
-// The applications Smart Sleep never pauses, compared whole and without regard
-// to case (process names are mostly lower case).
-const QStringList &SmartSleepExceptions();
-bool IsSmartSleepException(const QString &name);
 
 inline constexpr double kSmartSleepThresholdS = 300.0;
 
