@@ -1,6 +1,6 @@
 #pragma once
-// The program's trace: one line at a time to the system log (stderr, which the
-// session's journal collects). Tests capture the lines through a sink.
+// The program's trace: one line at a time to the system log, and to stderr as
+// well when QUOLVEX_TRACE=1. Tests capture the lines through a sink.
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@ namespace framework {
 
 void DebugLog(const QString &line);
 
-// Replaces where the lines go (nullptr: back to stderr). Returns the previous sink.
+// Replaces where the lines go (nullptr: back to the system log). Returns the previous sink.
 using DebugLogSink = std::function<void(const QString &)>;
 DebugLogSink setDebugLogSink(DebugLogSink sink);
 

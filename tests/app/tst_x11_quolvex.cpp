@@ -81,6 +81,8 @@ private slots:
         m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath("runtime"));
         m_env.insert(QStringLiteral("QUOLVEX_WEB_BASE"), QStringLiteral("http://127.0.0.1:9"));
+        // The trace goes to the system log; this copies it to stderr, read here.
+        m_env.insert(QStringLiteral("QUOLVEX_TRACE"), QStringLiteral("1"));
 
         // The display main() started for this test (or the shared one).
         m_display = qgetenv("DISPLAY");
@@ -111,13 +113,18 @@ private slots:
         QVERIFY(trace.indexOf("✅ Test log depuis App.Open") < trace.indexOf("🕒 Délai pause arrière-plan"));
         QVERIFY(QDir(m_home.filePath("data/Quolvex")).exists());
 
-        // A second launch hands over and ends; the first runs on.
+        // A second launch hands over and ends; the first runs on. Without
+        // QUOLVEX_TRACE it prints nothing on the terminal.
         QProcess second;
-        second.setProcessEnvironment(m_env);
+        QProcessEnvironment quiet = m_env;
+        quiet.remove(QStringLiteral("QUOLVEX_TRACE"));
+        second.setProcessEnvironment(quiet);
         second.start(binary(), {});
         QVERIFY(second.waitForFinished(5000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
         QCOMPARE(quolvex.state(), QProcess::Running);
         QVERIFY(windowTitled(m_display, "Quolvex"));
 
