@@ -2,6 +2,7 @@
 // through the toolbar layer, and the hidden controls that act on it.
 
 #include "app/quolvex.h"
+#include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <utility>
 
 using namespace ZolToolbar;
 
@@ -34,23 +36,36 @@ QPixmap infoCirclePicture()
 
 } // namespace
 
+namespace {
+// Every toolbar step runs through here: without its library (missing or
+// unloadable) the window works on without a toolbar, and the trace says why.
+template <class F>
+bool toolbarStep(F &&step)
+{
+    return framework::CatchAndLog(QStringLiteral("⚠️ Barre d'outils indisponible"), std::forward<F>(step));
+}
+} // namespace
+
 void MainWindow::CreateToolbar()
 {
     if (NSToolbar1)
         return;
-    NSToolbar1 = std::make_shared<NSToolbar>();
-    NSToolbar1->SetDisplayMode(NSToolbar::DisplayModes::Default);
-    NSToolbar1->SetShowsBaselineSeparator(false);
-    NSToolbar1->SetAllowsUserCustomizaton(false);
-    NSToolbar1->SetAllowsExtensionItems(false);
-    NSToolbar1->SetAutosavesConfiguration(false);
-    NSToolbar1->AllowedItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_AllowedItemIdentifiers(); };
-    NSToolbar1->DefaultItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_DefaultItemIdentifiers(); };
-    NSToolbar1->ImmovableItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_ImmovableItemIdentifiers(); };
-    NSToolbar1->ItemCanBeInsertedAtIndex = [this](NSToolbar &, const QString &identifier, qint64 index) {
-        return NSToolbar1_ItemCanBeInsertedAtIndex(identifier, index);
-    };
-    NSToolbar1->ItemPressed = [this](NSToolbar &, const NSToolbar::ItemPtr &item) { NSToolbar1_ItemPressed(item); };
+    toolbarStep([this] {
+        auto toolbar = std::make_shared<NSToolbar>();
+        toolbar->SetDisplayMode(NSToolbar::DisplayModes::Default);
+        toolbar->SetShowsBaselineSeparator(false);
+        toolbar->SetAllowsUserCustomizaton(false);
+        toolbar->SetAllowsExtensionItems(false);
+        toolbar->SetAutosavesConfiguration(false);
+        toolbar->AllowedItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_AllowedItemIdentifiers(); };
+        toolbar->DefaultItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_DefaultItemIdentifiers(); };
+        toolbar->ImmovableItemIdentifiers = [this](NSToolbar &) { return NSToolbar1_ImmovableItemIdentifiers(); };
+        toolbar->ItemCanBeInsertedAtIndex = [this](NSToolbar &, const QString &identifier, qint64 index) {
+            return NSToolbar1_ItemCanBeInsertedAtIndex(identifier, index);
+        };
+        toolbar->ItemPressed = [this](NSToolbar &, const NSToolbar::ItemPtr &item) { NSToolbar1_ItemPressed(item); };
+        NSToolbar1 = std::move(toolbar);
+    });
 }
 
 void MainWindow::PopupMenu1_SelectionChanged()
@@ -58,7 +73,7 @@ void MainWindow::PopupMenu1_SelectionChanged()
     const int style = PopupMenu1 ? PopupMenu1->currentIndex() : 0;
     if (style < 0)
         return;
-    ZolToolbarHelpers::SetToolbarStyle(this, static_cast<ToolbarStyles>(style));
+    toolbarStep([this, style] { ZolToolbarHelpers::SetToolbarStyle(this, static_cast<ToolbarStyles>(style)); });
     RebuildToolbar(style);
 }
 
@@ -70,6 +85,13 @@ void MainWindow::Button1_Pressed()
 void MainWindow::RebuildToolbar(int)
 {
     CreateToolbar();
+    if (!NSToolbar1)
+        return;
+    toolbarStep([this] { RebuildToolbarItems(); });
+}
+
+void MainWindow::RebuildToolbarItems()
+{
     Quolvex *app = Quolvex::app();
     app->InfoToolbarItem = nullptr;
     NSToolbar1->RemoveAll();
@@ -196,7 +218,7 @@ void MainWindow::ToggleToolbar_Pressed()
         return;
     ToggleToolbar->setText(ToggleToolbar->text() == QLatin1String("Hide") ? QStringLiteral("Show")
                                                                            : QStringLiteral("Hide"));
-    ZolToolbarHelpers::ToggleToolbar(ToggleToolbar->window());
+    toolbarStep([this] { ZolToolbarHelpers::ToggleToolbar(ToggleToolbar->window()); });
 }
 
 void MainWindow::ToggleContainer_Pressed()
@@ -224,8 +246,12 @@ void MainWindow::ToggleContainer1_Pressed()
 void MainWindow::ShowCustomize_Pressed()
 {
     CreateToolbar();
-    NSToolbar1->SetAllowsUserCustomizaton(true);
-    NSToolbar1->RunCustomizationPalette(ShowCustomize ? ShowCustomize->window() : this);
+    if (!NSToolbar1)
+        return;
+    toolbarStep([this] {
+        NSToolbar1->SetAllowsUserCustomizaton(true);
+        NSToolbar1->RunCustomizationPalette(ShowCustomize ? ShowCustomize->window() : this);
+    });
 }
 
 std::shared_ptr<NSMenuToolbarItem> MainWindow::MakeMenu()
