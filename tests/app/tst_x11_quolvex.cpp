@@ -143,6 +143,44 @@ private slots:
         QVERIFY(trace.contains("🛑 Signal de fin reçu : SIGTERM"));
         QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
     }
+
+    // Without its toolbar library the program still shows its window, hands a
+    // second launch's reopen over, and quits through its quit sequence.
+    void runsWithoutItsToolbarLibrary()
+    {
+        QTemporaryDir copy;
+        QVERIFY(copy.isValid());
+        QVERIFY(QDir(copy.path()).mkpath(QStringLiteral("bin")));
+        const QString alone = copy.filePath(QStringLiteral("bin/Quolvex"));
+        QVERIFY(QFile::copy(binary(), alone));
+
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(m_env);
+        quolvex.start(alone, {});
+        QVERIFY(quolvex.waitForStarted(5000));
+        QByteArray trace;
+        auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), (readTrace(), trace.constData()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 10000);
+        QVERIFY(trace.contains("⚠️ Barre d'outils indisponible : "));
+        QVERIFY(!trace.contains("Étape de démarrage"));
+
+        QProcess second;
+        second.setProcessEnvironment(m_env);
+        second.start(alone, {});
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+        QTest::qWait(500);
+        QCOMPARE(quolvex.state(), QProcess::Running);
+        QVERIFY(windowTitled(m_display, "Quolvex"));
+
+        QCOMPARE(::kill(pid_t(quolvex.processId()), SIGTERM), 0);
+        QVERIFY(quolvex.waitForFinished(3000));
+        QCOMPARE(quolvex.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quolvex.exitCode(), 0);
+        readTrace();
+        QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
+    }
 };
 
 namespace {
