@@ -1,15 +1,10 @@
 // The toolbar refresh that runs on every list press, selection change and
 // activation (MainWindow::ForceRefreshMenuItem), called 20,000 times: time per
 // call at the start and at the end, and resident memory before and after.
-// Target: resident memory grows by less than 5 MB.
+// Target: resident memory grows by less than 5 MB. CALLS=<n> changes the count.
 #include "benchutil.h"
+#include "benchwindow.h"
 
-#include "app/quolvex.h"
-#include "framework/debuglog.h"
-#include "mainwindow/mainwindow.h"
-#include "support/platform_fakes.h"
-
-#include <QApplication>
 #include <QFile>
 #include <unistd.h>
 
@@ -26,14 +21,10 @@ double residentMb()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     Quolvex app(argc, argv);
     testsupport::PlatformFakes fakes;
-    framework::setDebugLogSink([](const QString &) {});
-
-    auto *w = new MainWindow();
-    for (framework::Timer *t : w->findChildren<framework::Timer *>())
-        t->setRunMode(framework::Timer::RunMode::Off);
+    MainWindow *w = bench::quietMainWindow();
     w->RebuildToolbar();
 
     const int calls = qEnvironmentVariableIntValue("CALLS") ? qEnvironmentVariableIntValue("CALLS") : 20000, slice = calls / 20;
