@@ -2,6 +2,7 @@
 // rows (tables, labels, selection, footer), over an in-memory desktop session.
 // Target: under 5 ms.
 #include "benchutil.h"
+#include "benchwindow.h"
 
 #include "app/quolvex.h"
 #include "applist/rows.h"
@@ -11,14 +12,10 @@
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreen();
     Quolvex app(argc, argv);
     testsupport::PlatformFakes fakes;
-    framework::setDebugLogSink([](const QString &) {});
-
-    auto *w = new MainWindow();
-    for (framework::Timer *t : w->findChildren<framework::Timer *>())
-        t->setRunMode(framework::Timer::RunMode::Off);
+    MainWindow *w = bench::quietMainWindow();
 
     QStringList names;
     for (int i = 0; i < 100; ++i) {

@@ -32,11 +32,14 @@ bool Quolvex::Event_AppleEventReceived(const QString &eventClass, const QString 
         return false;
     if (eventID != QLatin1String("rapp"))
         return false;
-    MainWindow *w = MainWindow::instance();
-    if (!w->isVisible())
-        w->show();
-    w->raise();
-    w->activateWindow();
+    // Runs from the reopen slot: a failure is traced, the program runs on.
+    framework::CatchAndLog(QStringLiteral("❌ Réouverture de MainWindow en échec"), [] {
+        MainWindow *w = MainWindow::instance();
+        if (!w->isVisible())
+            w->show();
+        w->raise();
+        w->activateWindow();
+    });
     return true;
 }
 

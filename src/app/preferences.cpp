@@ -14,8 +14,14 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QSaveFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PrefsUtils {
 
@@ -130,10 +136,90 @@ QString joinExcluded(const QStringList &names)
 
 } // namespace prefs
 
+namespace {
+
+// Far above any real preferences file: anything larger is not one.
+constexpr qint64 kMaxPrefsFileSize = 1024 * 1024;
+
+struct PrefsFileRead {
+    enum class Outcome { Missing, Read, Unusable, Failed } outcome = Outcome::Missing;
+    QByteArray text;
+    QString why; // Unusable and Failed
+};
+
+// Reads the file only when it is a regular file of a plausible size: opening
+// never blocks (a FIFO) and reading never runs away (a device).
+PrefsFileRead readPrefsFile(const QString &path)
+{
+    PrefsFileRead r;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return r;
+        r.outcome = PrefsFileRead::Outcome::Failed;
+        r.why = QString::fromLocal8Bit(std::strerror(errno));
+        return r;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.outcome = PrefsFileRead::Outcome::Unusable;
+        r.why = QStringLiteral("ce n'est pas un fichier ordinaire");
+        return r;
+    }
+    if (st.st_size > kMaxPrefsFileSize) {
+        ::close(fd);
+        r.outcome = PrefsFileRead::Outcome::Unusable;
+        r.why = QStringLiteral("fichier trop grand");
+        return r;
+    }
+    // One byte past the limit tells a file that grew since fstat.
+    QByteArray text(kMaxPrefsFileSize + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            r.outcome = PrefsFileRead::Outcome::Failed;
+            r.why = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return r;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    if (got > kMaxPrefsFileSize) {
+        r.outcome = PrefsFileRead::Outcome::Unusable;
+        r.why = QStringLiteral("fichier trop grand");
+        return r;
+    }
+    text.truncate(got);
+    r.outcome = PrefsFileRead::Outcome::Read;
+    r.text = text;
+    return r;
+}
+
+// A free name beside the file that says it could not be read.
+QString unreadableCopyPath(const QString &path)
+{
+    const QString base = path + QStringLiteral(".unreadable");
+    QString candidate = base;
+    for (int n = 2; QFileInfo(candidate).exists() || QFileInfo(candidate).isSymLink(); ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+} // namespace
+
 void Quolvex::LoadPreferences()
 {
     if (!AppPreferences)
         AppPreferences = QVariantMap();
+    PrefsFileUnread = false;
 
     QString error;
     const QString path = PrefsUtils::GetQuolvexPrefsFile(PrefsUtils::kPrefsFileName, &error);
@@ -142,23 +228,23 @@ void Quolvex::LoadPreferences()
         AppPreferences = QVariantMap();
         return;
     }
-    QFile file(path);
-    if (!file.exists()) {
-        AppPreferences = QVariantMap();
+    const PrefsFileRead read = readPrefsFile(path);
+    AppPreferences = QVariantMap();
+    switch (read.outcome) {
+    case PrefsFileRead::Outcome::Missing:
         return;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + file.errorString());
-        AppPreferences = QVariantMap();
+    case PrefsFileRead::Outcome::Failed:
+        PrefsFileUnread = true;
+        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + read.why);
         return;
-    }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + file.errorString());
-        AppPreferences = QVariantMap();
+    case PrefsFileRead::Outcome::Unusable:
+        PrefsFileUnread = true;
+        framework::DebugLog(QStringLiteral("⚠️ Préférences illisibles (%1), valeurs par défaut utilisées").arg(read.why));
         return;
+    case PrefsFileRead::Outcome::Read:
+        break;
     }
-    file.close();
+    const QByteArray &text = read.text;
 
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
@@ -166,11 +252,12 @@ void Quolvex::LoadPreferences()
         AppPreferences = doc.object().toVariantMap();
         return;
     }
-    AppPreferences = QVariantMap();
     if (text.trimmed() == "null")
         return; // no value at all: an empty store, silently
     // Empty text, broken JSON or a top level that is not an object: the program
-    // goes on with its defaults; the file stays as it is until the next save.
+    // goes on with its defaults; the file stays as it is until the next save,
+    // which keeps it aside when it held anything.
+    PrefsFileUnread = !text.trimmed().isEmpty();
     const QString why = parseError.error != QJsonParseError::NoError
                             ? parseError.errorString()
                             : QStringLiteral("le contenu n'est pas un objet JSON");
@@ -188,6 +275,22 @@ void Quolvex::SavePreferences()
     if (path.isEmpty()) {
         framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + error);
         return;
+    }
+    // The file the load could not use may hold the user's settings: it moves
+    // aside, never under the new file.
+    if (PrefsFileUnread) {
+        const QFileInfo old(path);
+        if (old.exists() || old.isSymLink()) {
+            const QString kept = unreadableCopyPath(path);
+            if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
+                const QString why = QString::fromLocal8Bit(std::strerror(errno));
+                framework::DebugLog(QStringLiteral("❌ Préférences illisibles non déplacées (%1) : rien n'est enregistré").arg(why));
+                framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + why);
+                return;
+            }
+            framework::DebugLog(QStringLiteral("📦 Préférences illisibles conservées sous ") + kept);
+        }
+        PrefsFileUnread = false;
     }
     // Written beside the file and renamed over it: a crash mid-save leaves the
     // previous file whole.

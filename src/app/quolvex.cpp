@@ -14,7 +14,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdlib>
-#include <exception>
+#include <utility>
 
 Quolvex::Quolvex(int &argc, char **argv) : QApplication(argc, argv)
 {
@@ -46,14 +46,8 @@ namespace {
 template <class F>
 void startupStep(const char *what, F &&step)
 {
-    try {
-        step();
-    } catch (const std::exception &e) {
-        framework::DebugLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec : %2")
-                                .arg(QLatin1String(what), QString::fromUtf8(e.what())));
-    } catch (...) {
-        framework::DebugLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec").arg(QLatin1String(what)));
-    }
+    framework::CatchAndLog(QStringLiteral("❌ Étape de démarrage « %1 » en échec").arg(QString::fromUtf8(what)),
+                           std::forward<F>(step));
 }
 } // namespace
 

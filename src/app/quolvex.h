@@ -112,6 +112,9 @@ public:
 
     // ---- program-wide state ----
     std::optional<QVariantMap> AppPreferences;
+    // The preferences file that the last load could not use; the next save
+    // keeps it aside before writing its own.
+    bool PrefsFileUnread = false;
     QStringList ExcludedApps;
     qint64 PauseInBackgroundDelayMS = 60000;
     bool UseColoredIcons = false;

@@ -16,23 +16,6 @@ namespace {
 QSet<QString> g_beingPaused;
 } // namespace
 
-const QStringList &SmartSleepExceptions()
-{
-    static const QStringList names = {
-        QStringLiteral("Spotify"), QStringLiteral("Music"),         QStringLiteral("VLC"),
-        QStringLiteral("Podcast"), QStringLiteral("YouTube Music"), QStringLiteral("Messages"),
-        QStringLiteral("WhatsApp"), QStringLiteral("Teams"),        QStringLiteral("Zoom"),
-        QStringLiteral("Slack"),   QStringLiteral("Outlook"),       QStringLiteral("Mail"),
-        QStringLiteral("FaceTime"), QStringLiteral("Calendar"),
-    };
-    return names;
-}
-
-bool IsSmartSleepException(const QString &name)
-{
-    return SmartSleepExceptions().contains(name, Qt::CaseInsensitive);
-}
-
 double SmartSleepNow()
 {
     static const qint64 epochAtZero = QDateTime::currentMSecsSinceEpoch() - framework::monotonicMs();

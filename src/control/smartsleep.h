@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/sleepexceptions.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,11 +12,6 @@ class AppTables;
 }
 
 namespace control {
-
-// The applications Smart Sleep never pauses, compared whole and without regard
-// to case (process names are mostly lower case).
-const QStringList &SmartSleepExceptions();
-bool IsSmartSleepException(const QString &name);
 
 inline constexpr double kSmartSleepThresholdS = 300.0;
 

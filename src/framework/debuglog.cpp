@@ -1,6 +1,8 @@
 #include "framework/debuglog.h"
 
+#include <QByteArray>
 #include <cstdio>
+#include <syslog.h>
 
 namespace framework {
 
@@ -9,6 +11,13 @@ DebugLogSink &sink()
 {
     static DebugLogSink s;
     return s;
+}
+
+// QUOLVEX_TRACE=1 (any value but empty or 0) copies every line to stderr.
+bool traceOnStderr()
+{
+    const QByteArray v = qgetenv("QUOLVEX_TRACE");
+    return !v.isEmpty() && v != "0";
 }
 } // namespace
 
@@ -19,8 +28,16 @@ void DebugLog(const QString &line)
         return;
     }
     const QByteArray bytes = line.toUtf8();
-    std::fprintf(stderr, "%s\n", bytes.constData());
-    std::fflush(stderr);
+    static const bool opened = [] {
+        openlog("Quolvex", LOG_PID, LOG_USER);
+        return true;
+    }();
+    Q_UNUSED(opened);
+    syslog(LOG_INFO, "%s", bytes.constData());
+    if (traceOnStderr()) {
+        std::fprintf(stderr, "%s\n", bytes.constData());
+        std::fflush(stderr);
+    }
 }
 
 DebugLogSink setDebugLogSink(DebugLogSink s)

@@ -1,5 +1,7 @@
 #include "framework/listbox.h"
 
+#include "framework/emojitext.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -43,8 +45,7 @@ public:
             painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
             painter->setFont(opt.font);
             const QRect r = opt.rect.adjusted(4, 0, -4, 0);
-            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft,
-                              opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, r.width()));
+            drawColourEmojiText(*painter, r, Qt::AlignVCenter | Qt::AlignLeft, opt.text);
             painter->restore();
         }
     }

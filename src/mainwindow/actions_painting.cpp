@@ -1,6 +1,7 @@
 // Row painting of the main list and the header icon.
 
 #include "applist/appstate.h"
+#include "framework/emojitext.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 
@@ -60,13 +61,14 @@ bool MainWindow::AppListBox_PaintCellText(QPainter *g, int row, int column, cons
 {
     if (column != 2 || !AppListBox)
         return false;
+    // The list's font at the design size 10, in pixels as the list's own.
     QFont font = AppListBox->font();
-    font.setPointSizeF(10);
+    font.setPixelSize(10);
     g->setFont(font);
     const QPalette &pal = AppListBox->palette();
     g->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    g->drawText(rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                AppListBox->CellTextAt(row, 2));
+    framework::drawColourEmojiText(*g, rect.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                   AppListBox->CellTextAt(row, 2));
     return true;
 }
 

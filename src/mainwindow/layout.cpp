@@ -1,6 +1,7 @@
 // The main window's frame and its controls with their design values. Positions
 // are in the content area's coordinates at the design size of 350 x 341.
 
+#include "framework/emojitext.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 
@@ -63,7 +64,8 @@ Timer *MainWindow::makeTimer(const char *name, int periodMs, Timer::RunMode mode
 
 QLabel *MainWindow::makeLabel(const char *name, QWidget *parent, const QColor &textColor)
 {
-    auto *l = new QLabel(parent);
+    // Emoji in colour; a text wider than the label ends with "…".
+    auto *l = new framework::EmojiLabel(parent);
     l->setObjectName(QString::fromLatin1(name));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, textColor);

@@ -2,6 +2,7 @@
 // through the toolbar layer, and the hidden controls that act on it.
 
 #include "app/quolvex.h"
+#include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <utility>
 
 using namespace ZolToolbar;
 
@@ -35,17 +37,30 @@ QPixmap infoCirclePicture()
 
 } // namespace
 
+namespace {
+// Every toolbar step runs through here: without its library (missing or
+// unloadable) the window works on without a toolbar, and the trace says why.
+template <class F>
+bool toolbarStep(F &&step)
+{
+    return framework::CatchAndLog(QStringLiteral("⚠️ Barre d'outils indisponible"), std::forward<F>(step));
+}
+} // namespace
+
 void MainWindow::CreateToolbar()
 {
     if (NSToolbar1)
         return;
-    NSToolbar1 = std::make_shared<NSToolbar>();
-    NSToolbar1->SetDisplayMode(NSToolbar::DisplayModes::Default);
-    NSToolbar1->SetShowsBaselineSeparator(false);
-    NSToolbar1->SetAllowsUserCustomizaton(false);
-    NSToolbar1->SetAllowsExtensionItems(false);
-    NSToolbar1->SetAutosavesConfiguration(false);
-    ZolToolbar::ConnectToolbarHandlers(*NSToolbar1, this);
+    toolbarStep([this] {
+        auto toolbar = std::make_shared<NSToolbar>();
+        toolbar->SetDisplayMode(NSToolbar::DisplayModes::Default);
+        toolbar->SetShowsBaselineSeparator(false);
+        toolbar->SetAllowsUserCustomizaton(false);
+        toolbar->SetAllowsExtensionItems(false);
+        toolbar->SetAutosavesConfiguration(false);
+        ZolToolbar::ConnectToolbarHandlers(*toolbar, this);
+        NSToolbar1 = std::move(toolbar);
+    });
 }
 
 void MainWindow::PopupMenu1_SelectionChanged()
@@ -53,7 +68,7 @@ void MainWindow::PopupMenu1_SelectionChanged()
     const int style = PopupMenu1 ? PopupMenu1->currentIndex() : 0;
     if (style < 0)
         return;
-    ZolToolbarHelpers::SetToolbarStyle(this, static_cast<ToolbarStyles>(style));
+    toolbarStep([this, style] { ZolToolbarHelpers::SetToolbarStyle(this, static_cast<ToolbarStyles>(style)); });
     RebuildToolbar(style);
 }
 
@@ -65,6 +80,13 @@ void MainWindow::Button1_Pressed()
 void MainWindow::RebuildToolbar(int)
 {
     CreateToolbar();
+    if (!NSToolbar1)
+        return;
+    toolbarStep([this] { RebuildToolbarItems(); });
+}
+
+void MainWindow::RebuildToolbarItems()
+{
     Quolvex *app = Quolvex::app();
     app->InfoToolbarItem = nullptr;
     NSToolbar1->RemoveAll();
@@ -191,7 +213,7 @@ void MainWindow::ToggleToolbar_Pressed()
         return;
     ToggleToolbar->setText(ToggleToolbar->text() == QLatin1String("Hide") ? QStringLiteral("Show")
                                                                            : QStringLiteral("Hide"));
-    ZolToolbarHelpers::ToggleToolbar(ToggleToolbar->window());
+    toolbarStep([this] { ZolToolbarHelpers::ToggleToolbar(ToggleToolbar->window()); });
 }
 
 void MainWindow::ToggleContainer_Pressed()
@@ -219,8 +241,12 @@ void MainWindow::ToggleContainer1_Pressed()
 void MainWindow::ShowCustomize_Pressed()
 {
     CreateToolbar();
-    NSToolbar1->SetAllowsUserCustomizaton(true);
-    NSToolbar1->RunCustomizationPalette(ShowCustomize ? ShowCustomize->window() : this);
+    if (!NSToolbar1)
+        return;
+    toolbarStep([this] {
+        NSToolbar1->SetAllowsUserCustomizaton(true);
+        NSToolbar1->RunCustomizationPalette(ShowCustomize ? ShowCustomize->window() : this);
+    });
 }
 
 std::shared_ptr<NSMenuToolbarItem> MainWindow::MakeMenu()

@@ -347,6 +347,7 @@ public:
     void ShowCustomize_Pressed();
     void ToggleEnabled_Pressed();
     void RebuildToolbar(int style = 1);
+    void RebuildToolbarItems();
     void UpdateInfosToolbarState();
     void UpdateToolbar();
     // Makes NSToolbar1 with its design settings and events (once).

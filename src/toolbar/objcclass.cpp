@@ -5,8 +5,10 @@
 namespace ZolToolbar::ObjC {
 
 namespace {
-// Every class name a builder took, for the life of the process.
-QHash<QString, Runtime::Class *> *mCache = nullptr;
+// Per name asked for, the counter the next class of that name gets (0: the
+// name itself is still to give). Names are never given twice in a process, so
+// finding one takes a step, not a search over every class ever built.
+QHash<QString, int> *mNextCounter = nullptr;
 
 QString refused(const QString &what, const QString &name)
 {
@@ -16,20 +18,26 @@ QString refused(const QString &what, const QString &name)
 
 ObjCClass::ObjCClass(const QString &className, const QString &superclassName, qint64 extraBytes)
 {
-    if (!mCache)
-        mCache = new QHash<QString, Runtime::Class *>;
-    QString candidate = className;
-    for (int n = 1; mCache->contains(candidate); ++n)
-        candidate = className + QLatin1Char('_') + QString::number(n);
+    if (!mNextCounter)
+        mNextCounter = new QHash<QString, int>;
+    int &n = (*mNextCounter)[className];
+    const QString candidate = n == 0 ? className : className + QLatin1Char('_') + QString::number(n);
+    ++n;
     Runtime::Class *super = Runtime::NSClassFromString(superclassName);
     mClass = Runtime::objc_allocateClassPair(super, candidate, extraBytes);
     if (!mClass)
         throw ObjCException(QStringLiteral("The class object was not created"), 0);
     Runtime::objc_registerClassPair(mClass);
-    mCache->insert(candidate, mClass);
+    mBuilt = true;
 }
 
 ObjCClass::ObjCClass(Runtime::Class *cls) : mClass(cls) {}
+
+ObjCClass::~ObjCClass()
+{
+    if (mBuilt)
+        Runtime::objc_disposeClassPair(mClass);
+}
 
 void ObjCClass::AddMethod(const QString &selectorName, Runtime::IMP implementation, const QString &typeEncoding)
 {

@@ -17,10 +17,13 @@ public:
 class ObjCClass {
 public:
     // A new class registered under `className`, or under that name followed by
-    // "_" and a counter when a builder already took it.
+    // "_" and a counter when a builder already took it. The class goes with
+    // its builder (once its last instance is gone); its name is not given again.
     ObjCClass(const QString &className, const QString &superclassName, qint64 extraBytes);
     explicit ObjCClass(Runtime::Class *cls);
-    virtual ~ObjCClass() = default;
+    virtual ~ObjCClass();
+    ObjCClass(const ObjCClass &) = delete;
+    ObjCClass &operator=(const ObjCClass &) = delete;
 
     void AddMethod(const QString &selectorName, Runtime::IMP implementation, const QString &typeEncoding);
     void AddMethodWithTypeNames(const QString &selectorName, Runtime::IMP implementation, const QString &returnType,
@@ -40,6 +43,7 @@ public:
 
 private:
     Runtime::Class *mClass = nullptr;
+    bool mBuilt = false; // made by this builder, disposed with it
     QStringList mAddedSelectors;
     QStringList mAddedProtocols;
     bool mHasMethods = false;

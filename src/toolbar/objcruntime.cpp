@@ -211,9 +211,26 @@ QRectF Value::toRect() const
 
 // ---------------------------------------------------------------- Object
 
-Object::Object(Class *cls) : m_isa(cls) {}
+namespace {
+int g_liveObjects = 0;
+}
 
-Object::~Object() = default;
+Object::Object(Class *cls) : m_isa(cls)
+{
+    if (m_isa) {
+        ++m_isa->liveInstances;
+        ++g_liveObjects;
+    }
+}
+
+Object::~Object()
+{
+    if (!m_isa)
+        return;
+    --g_liveObjects;
+    if (--m_isa->liveInstances == 0 && m_isa->disposed)
+        delete m_isa;
+}
 
 void Object::retain()
 {
@@ -293,6 +310,31 @@ void objc_registerClassPair(Class *cls)
     reg.pending.remove(cls->name);
     reg.classes.insert(cls->name, cls);
     cls->registered = true;
+}
+
+void objc_disposeClassPair(Class *cls)
+{
+    if (!cls || cls->disposed)
+        return;
+    Registry &reg = registry();
+    if (reg.classes.value(cls->name) == cls)
+        reg.classes.remove(cls->name);
+    if (reg.pending.value(cls->name) == cls)
+        reg.pending.remove(cls->name);
+    cls->disposed = true;
+    if (cls->liveInstances == 0)
+        delete cls;
+}
+
+int liveObjectCount()
+{
+    return g_liveObjects;
+}
+
+int registeredClassCount()
+{
+    const Registry &reg = registry();
+    return int(reg.classes.size() + reg.pending.size());
 }
 
 bool class_addMethod(Class *cls, SEL sel, IMP imp, const QByteArray &types)

@@ -134,6 +134,8 @@ public:
     QList<Protocol *> protocols; // may hold nil: the runtime takes an unknown protocol unchecked
     Factory factory = nullptr;   // inherited from the superclass when not set
     bool registered = false;
+    int liveInstances = 0; // objects whose isa is this class
+    bool disposed = false; // given up: goes with its last instance
 };
 
 struct Protocol {
@@ -152,6 +154,9 @@ QString NSStringFromClass(Class *cls);
 Class *object_getClass(Id object);
 Class *objc_allocateClassPair(Class *superclass, const QString &name, qint64 extraBytes);
 void objc_registerClassPair(Class *cls);
+// Unregisters a class built at run time; it is freed at once, or with its last
+// instance when some still live.
+void objc_disposeClassPair(Class *cls);
 bool class_addMethod(Class *cls, SEL sel, IMP imp, const QByteArray &types);
 bool class_addClassMethod(Class *cls, SEL sel, IMP imp, const QByteArray &types);
 const Method *class_getInstanceMethod(Class *cls, SEL sel);
@@ -192,6 +197,10 @@ T *as(Id object)
 {
     return dynamic_cast<T *>(object);
 }
+
+// ---- counts, for tests of what the program leaves behind ----
+int liveObjectCount();      // instances, class objects left out
+int registeredClassCount(); // classes registered or allocated
 
 // ---- callbacks from Qt ----
 // Runs a callback that Qt entered (a click, a text change, a menu choice, a

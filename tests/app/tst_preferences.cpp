@@ -9,11 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <stdexcept>
+#include <sys/stat.h>
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -114,6 +117,111 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("⚠️ Unable to load preferences: ")));
         QVERIFY(boxes.texts().first().size() > QStringLiteral("⚠️ Unable to load preferences: ").size());
+    }
+
+    // What the load could not use is kept beside the new file at the next
+    // save, whatever stood in the file's place; nothing blocks or runs away.
+    void unreadFileIsKeptAsideOnSave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("keptAside");
+        const QByteArray real = R"({"excluded_apps":"a|b","refresh_interval_ms":10000,"ignoredUpdate":"2.0",})";
+        QTest::newRow("trailing comma") << "text" << real << true;
+        QTest::newRow("garbage") << "text" << QByteArray("\x01\xff garbage") << true;
+        QTest::newRow("array") << "text" << QByteArray(R"([{"refresh_interval_ms":10000}])") << true;
+        QTest::newRow("deep nesting") << "text" << (QByteArray(5000, '[') + QByteArray(5000, ']')) << true;
+        QTest::newRow("too large") << "text"
+                                   << (QByteArray("{\"excluded_apps\":\"a\"") + QByteArray(2 * 1024 * 1024, ' ') + "}")
+                                   << true;
+        QTest::newRow("empty") << "text" << QByteArray("") << false;
+        QTest::newRow("null") << "text" << QByteArray("null") << false;
+        QTest::newRow("fifo") << "fifo" << QByteArray() << true;
+        QTest::newRow("link to a device") << "device" << QByteArray() << true;
+        QTest::newRow("folder") << "folder" << QByteArray() << true;
+    }
+    void unreadFileIsKeptAsideOnSave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, text);
+        QFETCH(bool, keptAside);
+        QDir().mkpath(folder());
+        const QByteArray name = QFile::encodeName(file());
+        if (kind == "text")
+            writeFile(text);
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file()));
+        else
+            QVERIFY(QDir().mkpath(file() + QStringLiteral("/inside")));
+
+        framework::ModalRecorder boxes;
+        framework::DebugLogCapture log;
+        app()->LoadPreferences();
+        QVERIFY(app()->AppPreferences && app()->AppPreferences->isEmpty());
+        QVERIFY(boxes.boxes.isEmpty());
+        app()->AppPreferences->insert("SmartSleepEnabled", true);
+        app()->SavePreferences();
+        app()->SavePreferences(); // a second save keeps nothing more aside
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true})"));
+
+        const QString kept = file() + QStringLiteral(".unreadable");
+        const QStringList expected = keptAside ? QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.unreadable"}
+                                               : QStringList{"QuolvexPreferences.json"};
+        QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
+        QCOMPARE(log.contains(QStringLiteral("📦 Préférences illisibles conservées sous ") + kept), keptAside);
+        if (!keptAside)
+            return;
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(kept).constData(), &st), 0);
+        if (kind == "text") {
+            QFile f(kept);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), text);
+        } else if (kind == "fifo") {
+            QVERIFY(S_ISFIFO(st.st_mode));
+        } else if (kind == "device") {
+            QCOMPARE(QFileInfo(kept).symLinkTarget(), QStringLiteral("/dev/zero"));
+        } else {
+            QVERIFY(QFileInfo::exists(kept + QStringLiteral("/inside")));
+        }
+    }
+
+    void anEarlierCopyIsNeverReplaced()
+    {
+        writeFile("{broken");
+        QDir().mkpath(folder());
+        QFile earlier(file() + QStringLiteral(".unreadable"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        app()->LoadPreferences();
+        app()->SavePreferences();
+        QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.unreadable",
+                              "QuolvexPreferences.json.unreadable-2"}));
+        QFile second(file() + QStringLiteral(".unreadable-2"));
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), QByteArray("{broken"));
+    }
+
+    // A failing start-up step names itself readably in the trace.
+    void failingStartupStepIsNamedInTheTrace()
+    {
+        QDir().mkpath(m_home.path() + QStringLiteral("/data"));
+        QFile blocker(folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        framework::Modal::setBoxAnswerer([](const framework::MessageBoxRequest &) -> int {
+            throw std::runtime_error("no answer");
+        });
+        framework::DebugLogCapture log;
+        app()->ReadStartupPreferences();
+        framework::Modal::setBoxAnswerer(nullptr);
+        QVERIFY2(log.lines().contains(QStringLiteral("❌ Étape de démarrage « préférences » en échec : no answer")),
+                 qPrintable(log.lines().join('\n')));
     }
 
     void saveWritesCompactJsonAndKeepsUnknownKeys()

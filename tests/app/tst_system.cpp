@@ -67,20 +67,13 @@ private slots:
         QVERIFY(!SafeUtils::DecideAdmin(false, std::nullopt));
     }
 
-    void adminTestOnTheUsersGroups()
+    void rootIsAnAdministrator()
     {
-        if (::geteuid() == 0)
-            QSKIP("root is always an administrator");
-        platform::setGroupSource([] { return std::optional<QStringList>(QStringList{"users", "sudo"}); });
-        QVERIFY(SafeUtils::IsUserAdmin());
+        if (::geteuid() != 0)
+            QSKIP("tst_admin covers an ordinary user");
         platform::setGroupSource([] { return std::optional<QStringList>(QStringList{"users"}); });
-        QVERIFY(!SafeUtils::IsUserAdmin());
-        platform::setGroupSource([] { return std::optional<QStringList>(); });
-        QVERIFY(!SafeUtils::IsUserAdmin());
-        platform::setGroupSource([]() -> std::optional<QStringList> { throw std::runtime_error("no groups"); });
-        QVERIFY(!SafeUtils::IsUserAdmin());
+        QVERIFY(SafeUtils::IsUserAdmin());
         platform::setGroupSource(nullptr);
-        QVERIFY(platform::currentUserGroupNames().has_value());
     }
 
     void execArgumentQuoting_data()
@@ -166,26 +159,39 @@ private slots:
 
         QVERIFY(running.listen());
         QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
-        // The second launch blocks on the socket; the running one answers from
-        // its event loop.
-        bool handedOver = false;
-        QThread *launch = QThread::create([&] { handedOver = platform::SingleInstance(name).sendReopen(3000); });
-        launch->start();
-        QTRY_VERIFY_WITH_TIMEOUT(launch->isFinished(), 5000);
-        delete launch;
-        QVERIFY(handedOver);
+        QVERIFY(handOverFromAnotherThread(name));
         QCOMPARE(reopened.size(), 1);
     }
 
+    // A socket file left by an ended run does not keep the next run from
+    // answering later launches on that same name.
     void staleSocketIsTakenOver()
     {
         const QString name = m_home.path() + QStringLiteral("/stale.sock");
         QFile stale(name);
         QVERIFY(stale.open(QIODevice::WriteOnly)); // left behind, nobody listens
         stale.close();
+        QVERIFY(QFile::exists(name));
         platform::SingleInstance running(name);
         QVERIFY(running.listen());
-        QVERIFY(!platform::SingleInstance(m_home.path() + QStringLiteral("/other.sock")).sendReopen(200));
+        QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
+        QVERIFY(handOverFromAnotherThread(name));
+        QCOMPARE(reopened.size(), 1);
+    }
+
+private:
+    // The second launch blocks on the socket; the running one answers from
+    // its event loop.
+    static bool handOverFromAnotherThread(const QString &name)
+    {
+        bool handedOver = false;
+        QThread *launch = QThread::create([&] { handedOver = platform::SingleInstance(name).sendReopen(3000); });
+        launch->start();
+        const bool finished = QTest::qWaitFor([&] { return launch->isFinished(); }, 5000);
+        if (!finished)
+            launch->wait();
+        delete launch;
+        return finished && handedOver;
     }
 };
 

@@ -81,6 +81,8 @@ private slots:
         m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
         m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath("runtime"));
         m_env.insert(QStringLiteral("QUOLVEX_WEB_BASE"), QStringLiteral("http://127.0.0.1:9"));
+        // The trace goes to the system log; this copies it to stderr, read here.
+        m_env.insert(QStringLiteral("QUOLVEX_TRACE"), QStringLiteral("1"));
 
         // The display main() started for this test (or the shared one).
         m_display = qgetenv("DISPLAY");
@@ -111,13 +113,18 @@ private slots:
         QVERIFY(trace.indexOf("✅ Test log depuis App.Open") < trace.indexOf("🕒 Délai pause arrière-plan"));
         QVERIFY(QDir(m_home.filePath("data/Quolvex")).exists());
 
-        // A second launch hands over and ends; the first runs on.
+        // A second launch hands over and ends; the first runs on. Without
+        // QUOLVEX_TRACE it prints nothing on the terminal.
         QProcess second;
-        second.setProcessEnvironment(m_env);
+        QProcessEnvironment quiet = m_env;
+        quiet.remove(QStringLiteral("QUOLVEX_TRACE"));
+        second.setProcessEnvironment(quiet);
         second.start(binary(), {});
         QVERIFY(second.waitForFinished(5000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
         QCOMPARE(quolvex.state(), QProcess::Running);
         QVERIFY(windowTitled(m_display, "Quolvex"));
 
@@ -134,6 +141,44 @@ private slots:
         QVERIFY(testsupport::ChildProcesses::waitForState(frozen, 'S', 2000));
         readTrace();
         QVERIFY(trace.contains("🛑 Signal de fin reçu : SIGTERM"));
+        QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
+    }
+
+    // Without its toolbar library the program still shows its window, hands a
+    // second launch's reopen over, and quits through its quit sequence.
+    void runsWithoutItsToolbarLibrary()
+    {
+        QTemporaryDir copy;
+        QVERIFY(copy.isValid());
+        QVERIFY(QDir(copy.path()).mkpath(QStringLiteral("bin")));
+        const QString alone = copy.filePath(QStringLiteral("bin/Quolvex"));
+        QVERIFY(QFile::copy(binary(), alone));
+
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(m_env);
+        quolvex.start(alone, {});
+        QVERIFY(quolvex.waitForStarted(5000));
+        QByteArray trace;
+        auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), (readTrace(), trace.constData()), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 10000);
+        QVERIFY(trace.contains("⚠️ Barre d'outils indisponible : "));
+        QVERIFY(!trace.contains("Étape de démarrage"));
+
+        QProcess second;
+        second.setProcessEnvironment(m_env);
+        second.start(alone, {});
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+        QTest::qWait(500);
+        QCOMPARE(quolvex.state(), QProcess::Running);
+        QVERIFY(windowTitled(m_display, "Quolvex"));
+
+        QCOMPARE(::kill(pid_t(quolvex.processId()), SIGTERM), 0);
+        QVERIFY(quolvex.waitForFinished(3000));
+        QCOMPARE(quolvex.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quolvex.exitCode(), 0);
+        readTrace();
         QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
     }
 };

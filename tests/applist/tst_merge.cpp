@@ -93,10 +93,10 @@ private slots:
         QVERIFY(log->lines().contains(QStringLiteral("📋 visibleApps count = 8")));
         QVERIFY(log->lines().contains(QStringLiteral("🟦 Detected: a, b")));
         QVERIFY(!log->contains(QStringLiteral("🚨 Analyse CPU forcée")));
-        if (w->LblTotalCPU)
-            QVERIFY(w->LblTotalCPU->text().startsWith(QStringLiteral("6 apps")));
-        if (w->ProgressRefreshBar)
-            QVERIFY(!w->ProgressRefreshBar->isHidden());
+        QVERIFY(w->LblTotalCPU);
+        QVERIFY2(w->LblTotalCPU->text().startsWith(QStringLiteral("6 apps")), qPrintable(w->LblTotalCPU->text()));
+        QVERIFY(w->ProgressRefreshBar);
+        QVERIFY(!w->ProgressRefreshBar->isHidden());
     }
 
     void selectionFollowsNames_data()

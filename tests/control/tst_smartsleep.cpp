@@ -122,6 +122,33 @@ private slots:
         QCOMPARE(log->lines().at(1), kCalled);
     }
 
+    // Mail, calendar, messaging, calls, music and video under their Linux
+    // process names are never tracked; the comparison is whole and caseless.
+    void exceptionsByRole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exception");
+        for (const char *n : {"thunderbird", "evolution", "geary", "gnome-calendar", "korganizer", "signal-desktop",
+                              "telegram-desktop", "discord", "element-desktop", "zoom", "teams-for-linux",
+                              "skypeforlinux", "rhythmbox", "Spotify", "audacious", "vlc", "mpv", "totem",
+                              "celluloid", "Mail", "FaceTime"})
+            QTest::newRow(n) << QString::fromUtf8(n) << true;
+        for (const char *n : {"editor", "firefox", "thunderbird-helper", "zoomer", "Zoom Helper", "mpv2", ""})
+            QTest::newRow(*n ? n : "empty") << QString::fromUtf8(n) << false;
+    }
+    void exceptionsByRole()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, exception);
+        QCOMPARE(control::IsSmartSleepException(name), exception);
+        if (name.isEmpty())
+            return;
+        addApp(name);
+        run();
+        QCOMPARE(clocks().contains(name), !exception);
+        QCOMPARE(log->lines().contains(QStringLiteral("⏭ App ignorée (exception SmartSleep) : ") + name), exception);
+    }
+
     void pausesAfterThreeHundredSeconds()
     {
         addApp(QStringLiteral("other"));

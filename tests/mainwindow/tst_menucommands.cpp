@@ -236,6 +236,25 @@ private slots:
         QCOMPARE(w->WindowHeight(), available);
     }
 
+    // The refresh runs on every press and selection change: it leaves no
+    // run-time class and no object behind.
+    void toolbarRefreshLeavesNothingBehind()
+    {
+        MainWindow *w = openWindow({"Editor"});
+        w->ForceRefreshMenuItem();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int classes = ZolToolbar::Runtime::registeredClassCount();
+        const int objects = ZolToolbar::Runtime::liveObjectCount();
+        const int widgets = int(QApplication::allWidgets().size());
+        for (int i = 0; i < 300; ++i)
+            w->ForceRefreshMenuItem();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(ZolToolbar::Runtime::registeredClassCount(), classes);
+        QCOMPARE(ZolToolbar::Runtime::liveObjectCount(), objects);
+        QCOMPARE(int(QApplication::allWidgets().size()), widgets);
+        QCOMPARE(w->NSToolbar1->Count(), 2);
+    }
+
     void toolbarKeepsItsItems()
     {
         MainWindow *w = openWindow({"Editor"});

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -22,25 +23,41 @@ int runAndWait(char *const argv[])
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Runs this test again under `unshare` with these options, once they proved
+// to work here; 0 with a SKIP line when they do not.
+int rerunUnder(std::vector<const char *> options, int argc, char *argv[])
+{
+    std::vector<char *> probe{const_cast<char *>("unshare")};
+    for (const char *o : options)
+        probe.push_back(const_cast<char *>(o));
+    std::vector<char *> args = probe;
+    probe.push_back(const_cast<char *>("true"));
+    probe.push_back(nullptr);
+    if (runAndWait(probe.data()) != 0) {
+        std::printf("SKIP: no user and PID namespaces here\n");
+        return 0;
+    }
+    setenv("QUOLVEX_CONFINED", "1", 1);
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    return runAndWait(args.data());
+}
 } // namespace
 
 std::optional<int> runConfined(int argc, char *argv[])
 {
     if (std::getenv("QUOLVEX_CONFINED"))
         return std::nullopt;
-    char *probe[] = {const_cast<char *>("unshare"), const_cast<char *>("-Urpf"), const_cast<char *>("--mount-proc"),
-                     const_cast<char *>("true"), nullptr};
-    if (runAndWait(probe) != 0) {
-        std::printf("SKIP: no user and PID namespaces here\n");
-        return 0;
-    }
-    setenv("QUOLVEX_CONFINED", "1", 1);
-    std::vector<char *> args{const_cast<char *>("unshare"), const_cast<char *>("-Urpf"),
-                             const_cast<char *>("--mount-proc")};
-    for (int i = 0; i < argc; ++i)
-        args.push_back(argv[i]);
-    args.push_back(nullptr);
-    return runAndWait(args.data());
+    return rerunUnder({"-Urpf", "--mount-proc"}, argc, argv);
+}
+
+std::optional<int> runAsOrdinaryUser(int argc, char *argv[])
+{
+    if (std::getenv("QUOLVEX_CONFINED") || ::geteuid() != 0)
+        return std::nullopt;
+    return rerunUnder({"-U", "--map-user=1000", "--map-group=1000"}, argc, argv);
 }
 
 } // namespace testsupport

@@ -76,6 +76,33 @@ private slots:
         QCOMPARE(Runtime::NSClassFromString(QStringLiteral("TestDelegateClass_1")), b.Handle());
     }
 
+    // A built class goes with its builder, or with its last instance when one
+    // outlives the builder; its name is never given again.
+    void builtClassesAreFreed()
+    {
+        const int classes = Runtime::registeredClassCount();
+        const int objects = Runtime::liveObjectCount();
+        QPointer<Runtime::Object> instance;
+        {
+            ObjCClass gone(QStringLiteral("TestFreedClass"), QStringLiteral("NSObject"), 0);
+            ObjCClass kept(QStringLiteral("TestFreedClass"), QStringLiteral("NSObject"), 0);
+            kept.AddMethod(QStringLiteral("ping"), &noop, QStringLiteral("@@:"));
+            instance = kept.CreateInstance();
+            QCOMPARE(Runtime::registeredClassCount(), classes + 2);
+        }
+        QCOMPARE(Runtime::registeredClassCount(), classes);
+        QVERIFY(!Runtime::NSClassFromString(QStringLiteral("TestFreedClass_1")));
+        QVERIFY(instance);
+        QCOMPARE(send(instance.data(), "ping").toString(), QStringLiteral("called"));
+        QCOMPARE(Runtime::liveObjectCount(), objects + 1);
+        instance->release();
+        QVERIFY(!instance);
+        QCOMPARE(Runtime::liveObjectCount(), objects);
+
+        ObjCClass next(QStringLiteral("TestFreedClass"), QStringLiteral("NSObject"), 0);
+        QCOMPARE(next.Handle()->name, QStringLiteral("TestFreedClass_2"));
+    }
+
     void builderFailures()
     {
         try {

@@ -1,0 +1,38 @@
+# `cmake --install` into a fresh folder whose name needs quoting: the program,
+# its toolbar library where the program looks for it, the icon, and a desktop
+# entry that desktop-file-validate accepts and that starts the installed program.
+# BUILD_DIR and WORK_DIR come from the test's command line.
+set(prefix "${WORK_DIR}/install prefix $1")
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+set(entry "${prefix}/share/applications/app.quolvex.Quolvex.desktop")
+foreach(f bin/Quolvex lib/libZolToolbar.so share/icons/hicolor/scalable/apps/quolvex.svg
+          share/applications/app.quolvex.Quolvex.desktop)
+  if(NOT EXISTS "${prefix}/${f}")
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+
+find_program(VALIDATE desktop-file-validate REQUIRED)
+execute_process(COMMAND "${VALIDATE}" "${entry}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR out MATCHES "error")
+  message(FATAL_ERROR "desktop-file-validate: ${out}")
+endif()
+
+file(STRINGS "${entry}" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=\"${WORK_DIR}/install prefix \\\\$1/bin/Quolvex\"")
+  message(FATAL_ERROR "unexpected ${exec}")
+endif()
+file(STRINGS "${entry}" icon REGEX "^Icon=")
+if(NOT icon STREQUAL "Icon=quolvex")
+  message(FATAL_ERROR "unexpected ${icon}")
+endif()
+file(READ "${prefix}/share/icons/hicolor/scalable/apps/quolvex.svg" svg)
+if(NOT svg MATCHES "<svg ")
+  message(FATAL_ERROR "the icon is not an SVG drawing")
+endif()
+message(STATUS "installed and valid: ${prefix}")
