@@ -52,6 +52,9 @@ QString measureCpu(const QString &name)
 // refreshes the list) and the answer is false.
 bool signalRunningApp(MainWindow &w, const QString &name, int signal, const QString &failed, const QString &closed)
 {
+    // The program is quitting: its last resume must stay the last word.
+    if (signal == SIGSTOP && platform::ProcessTable::stopsRefused())
+        return false;
     switch (livenessOf(name)) {
     case Liveness::Failed:
         framework::Modal::message(failed, &w);
