@@ -22,6 +22,9 @@ namespace {
 constexpr long long kPassWalkMaxNs = 30'000'000'000;
 // Other queries reuse a walk this young.
 constexpr long long kWalkTtlNs = 1'000'000'000;
+// Signals by name reuse only the walk of the liveness test made just before:
+// a process started since must be signalled too.
+constexpr long long kSignalWalkTtlNs = 50'000'000;
 // A name the walk does not know makes a walk that reads every name afresh (a
 // program started or exec'd a moment ago), at most this often.
 constexpr long long kMissRewalkNs = 1'000'000'000;
@@ -428,21 +431,33 @@ bool LinuxProcessTable::readIdentity(pid_t pid, Entry &entry, long long nowNs)
     return true;
 }
 
+void LinuxProcessTable::indexAdd(pid_t pid, const Entry &e)
+{
+    if (!e.ours || pid == m_self)
+        return;
+    QList<pid_t> &pids = m_byName[e.name];
+    const auto at = std::lower_bound(pids.begin(), pids.end(), pid);
+    if (at == pids.end() || *at != pid)
+        pids.insert(at - pids.begin(), pid);
+}
+
+void LinuxProcessTable::indexRemove(pid_t pid, const Entry &e)
+{
+    const auto it = m_byName.find(e.name);
+    if (it == m_byName.end())
+        return;
+    it->removeOne(pid);
+    if (it->isEmpty())
+        m_byName.erase(it);
+}
+
 void LinuxProcessTable::rename(pid_t pid, Entry &e, const QByteArray &name)
 {
     if (name == e.name)
         return;
-    if (e.ours && pid != m_self) {
-        const auto old = m_byName.find(e.name);
-        if (old != m_byName.end()) {
-            old->removeOne(pid);
-            if (old->isEmpty())
-                m_byName.erase(old);
-        }
-        QList<pid_t> &pids = m_byName[name];
-        pids.insert(std::lower_bound(pids.begin(), pids.end(), pid) - pids.begin(), pid);
-    }
+    indexRemove(pid, e);
     e.name = name;
+    indexAdd(pid, e);
 }
 
 bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
@@ -465,6 +480,7 @@ bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
     }
     rewinddir(dir);
     const unsigned generation = ++m_generation;
+    size_t seen = 0; // entries of this walk: fewer in the map means some ended
     while (dirent *d = readdir(dir)) {
         const char *s = d->d_name;
         if (*s < '1' || *s > '9')
@@ -478,6 +494,7 @@ bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
         if (it != m_entries.end() && it->second.inode == d->d_ino) {
             Entry &e = it->second;
             e.generation = generation;
+            ++seen;
             const bool due = rechecks == Rechecks::All
                              || (rechecks == Rechecks::Due && e.ours && now - e.identityNs > kRecheckNs);
             if (!due)
@@ -493,7 +510,7 @@ bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
             }
             e.identityNs = now;
             if (e.ours && (stat.comm != e.comm || (rechecks == Rechecks::All && stat.comm.size() == kCommCut)))
-                e.name = resolveNameAt(m_procFd, static_cast<pid_t>(pid), stat.comm);
+                rename(static_cast<pid_t>(pid), e, resolveNameAt(m_procFd, static_cast<pid_t>(pid), stat.comm));
             e.comm = stat.comm;
             continue;
         }
@@ -502,6 +519,7 @@ bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
             continue;
         fresh.inode = d->d_ino;
         fresh.generation = generation;
+        ++seen;
         if (it != m_entries.end() && it->second.startTicks == fresh.startTicks) {
             // Same process, new inode (the kernel dropped and rebuilt it): keep its reading.
             fresh.hasReading = it->second.hasReading;
@@ -509,24 +527,25 @@ bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
             fresh.readingNs = it->second.readingNs;
             fresh.lastPercent = it->second.lastPercent;
         }
-        if (it != m_entries.end())
+        if (it != m_entries.end()) {
             releaseFd(it->second);
+            indexRemove(static_cast<pid_t>(pid), it->second);
+        }
+        indexAdd(static_cast<pid_t>(pid), fresh);
         m_entries[static_cast<pid_t>(pid)] = std::move(fresh);
     }
     closedir(dir);
-    m_byName.clear();
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.generation != generation) {
-            releaseFd(it->second);
-            it = m_entries.erase(it);
-            continue;
+    if (m_entries.size() != seen) {
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second.generation != generation) {
+                releaseFd(it->second);
+                indexRemove(it->first, it->second);
+                it = m_entries.erase(it);
+            } else {
+                ++it;
+            }
         }
-        if (it->second.ours && it->first != m_self)
-            m_byName[it->second.name].append(it->first);
-        ++it;
     }
-    for (QList<pid_t> &pids : m_byName)
-        std::sort(pids.begin(), pids.end());
     m_walkNs = now;
     if (rechecks == Rechecks::All)
         m_fullWalkNs = now;
@@ -640,7 +659,7 @@ LinuxProcessTable::Delivery LinuxProcessTable::signalIfStill(pid_t pid, Entry &e
     // below, the signal cannot reach another process that took the id since.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     StatFields stat;
-    bool same = readStat(pid, stat) && stat.startTicks == e.startTicks && running(stat.state);
+    bool same = readStatHeld(pid, e, stat) && stat.startTicks == e.startTicks && running(stat.state);
     if (same) {
         // The name as it is at this moment, never one learnt earlier.
         const QByteArray now = resolveNameAt(m_procFd, pid, stat.comm);
@@ -668,8 +687,7 @@ int LinuxProcessTable::signalAll(const QString &name, int sig)
 {
     if (sig == SIGSTOP && stopsRefused())
         return -1;
-    // A fresh walk: a process started a moment ago must be signalled too.
-    if (!refresh(0, Rechecks::None))
+    if (!refresh(kSignalWalkTtlNs, Rechecks::None))
         return -1;
     const QByteArray bytes = nameToBytes(name);
     const QList<pid_t> pids = m_byName.value(bytes);

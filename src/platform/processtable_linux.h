@@ -84,6 +84,8 @@ private:
     // running process of that name the walk saw.
     bool confirm(pid_t pid, const QByteArray &name, StatFields &stat);
     void rename(pid_t pid, Entry &e, const QByteArray &name);
+    void indexAdd(pid_t pid, const Entry &e);
+    void indexRemove(pid_t pid, const Entry &e);
     double percentFor(Entry &entry, const StatFields &stat, long long nowNs);
     long long bootAgeNs(unsigned long long startTicks, long long bootNowNs) const;
     // Sends sig to pid only if it is at this moment the process of that name
