@@ -405,9 +405,11 @@ void TestProcessTable::execdProcessGoesByItsNewName()
     QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), newPath));
     QFile::setPermissions(newPath, QFile::ReadOwner | QFile::ExeOwner);
     const pid_t pid = children.start(QStringLiteral("/bin/sh"), oldName,
-                                     {QStringLiteral("-c"), QStringLiteral("sleep 1; exec '%1' 600").arg(newPath)});
+                                     {QStringLiteral("-c"), QStringLiteral("sleep 3; exec '%1' 600").arg(newPath)});
     QVERIFY(pid);
 
+    // Known for a while under its old name when it execs.
+    QThread::msleep(2200);
     LinuxProcessTable table;
     QCOMPARE(table.pidsOf(oldName).value(), QList<pid_t>{pid});
     QVERIFY(waitForComm(pid, newName.toUtf8()));

@@ -3,6 +3,7 @@
 
 #include "platform/desktopsession_x11.h"
 #include "platform/processtable_linux.h"
+#include "support/owndisplay.h"
 #include "support/platform_children.h"
 
 #include <QElapsedTimer>
@@ -225,6 +226,9 @@ void TestX11DesktopSession::reusedWindowIdBelongsToTheNewClient()
     QVERIFY(waitUntil([&] { return listed(firstName) == 1; }));
     const QList<unsigned long> firstWindows = session.clientWindowsOf(first);
     QCOMPARE(firstWindows.size(), 1);
+    // Connected now, so that it takes no client slot in between.
+    X11DesktopSession probe;
+    QVERIFY(probe.regularAppNames().has_value());
     children.kill(first);
 
     // No query of this session between the two clients.
@@ -232,7 +236,6 @@ void TestX11DesktopSession::reusedWindowIdBelongsToTheNewClient()
     QVERIFY(second);
     QList<unsigned long> secondWindows;
     QVERIFY(waitUntil([&] {
-        X11DesktopSession probe;
         secondWindows = probe.clientWindowsOf(second);
         return !secondWindows.isEmpty();
     }));
@@ -304,5 +307,19 @@ void TestX11DesktopSession::windowsOwnWordOnlyFromThisHostAndUser()
     XCloseDisplay(d);
 }
 
-QTEST_GUILESS_MAIN(TestX11DesktopSession)
+int main(int argc, char *argv[])
+{
+    // A display of its own: window ids handed from one client to the next,
+    // and the window manager this test starts, are then its alone.
+    const pid_t xserver = qEnvironmentVariableIsSet("DISPLAY") ? testsupport::startOwnDisplay() : 0;
+    int code;
+    {
+        QCoreApplication app(argc, argv);
+        TestX11DesktopSession tc;
+        QTEST_SET_MAIN_SOURCE_PATH
+        code = QTest::qExec(&tc, argc, argv);
+    }
+    testsupport::stopOwnDisplay(xserver);
+    return code;
+}
 #include "tst_x11_desktopsession.moc"
