@@ -189,12 +189,20 @@ void X11DesktopSession::resolvePids(std::vector<Client> &list)
     Display *d = dpy(m_display);
     bool missing = false;
     QSet<unsigned long> ask;
+    // One look per process, however many windows it owns.
+    QHash<pid_t, std::optional<unsigned long long>> starts;
+    auto startOf = [&starts](pid_t pid) {
+        auto it = starts.constFind(pid);
+        if (it == starts.constEnd())
+            it = starts.insert(pid, LinuxProcessTable::startTicksOf(pid));
+        return it.value();
+    };
     for (Client &c : list) {
         const auto it = m_pidCache.constFind(c.window);
         if (it != m_pidCache.constEnd()) {
             // Still the process that owned it when asked? Else the id may
             // belong to another client now.
-            const auto start = LinuxProcessTable::startTicksOf(it->pid);
+            const auto start = startOf(it->pid);
             if (start && *start == it->startTicks) {
                 c.pid = it->pid;
                 continue;
@@ -254,7 +262,7 @@ void X11DesktopSession::resolvePids(std::vector<Client> &list)
         }
         // A window whose owner is not known yet is asked again next time.
         if (c.pid > 0) {
-            if (const auto start = LinuxProcessTable::startTicksOf(c.pid))
+            if (const auto start = startOf(c.pid))
                 m_pidCache.insert(c.window, {c.pid, *start});
             else
                 c.pid = -1;
