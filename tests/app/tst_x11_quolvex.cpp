@@ -4,7 +4,6 @@
 // within two seconds.
 
 #include "support/confined.h"
-#include "support/owndisplay.h"
 #include "support/platform_children.h"
 
 #include <QDir>
@@ -15,6 +14,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <csignal>
+#include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,15 +175,52 @@ private slots:
     }
 };
 
+namespace {
+// An X server of the test's own, started outside the namespaces (a server
+// started inside would take the live servers it cannot see for stale ones).
+// Returns its pid, 0 when none could be started; DISPLAY then names it.
+pid_t startOwnDisplay()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const std::string fd = std::to_string(fds[1]);
+    const char *args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const bool started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char **>(args), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (started && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (!started)
+        return 0;
+    if (number.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        return 0;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    unsetenv("XAUTHORITY");
+    return pid;
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    // Started outside the namespaces (a server started inside would take the
-    // live servers it cannot see for stale ones).
     pid_t xserver = 0;
     if (!qEnvironmentVariableIsSet("QUOLVEX_CONFINED") && qEnvironmentVariableIsSet("DISPLAY"))
-        xserver = testsupport::startOwnDisplay();
+        xserver = startOwnDisplay();
     if (auto code = testsupport::runConfined(argc, argv)) {
-        testsupport::stopOwnDisplay(xserver);
+        if (xserver > 0) {
+            kill(xserver, SIGTERM);
+            waitpid(xserver, nullptr, 0);
+        }
         return *code;
     }
     QCoreApplication app(argc, argv);

@@ -378,7 +378,8 @@ void TestProcessTable::namesDifferingInInvalidBytesStayApart()
     const QString firstName = platform::nameFromBytes(first), secondName = platform::nameFromBytes(second);
     QVERIFY(firstName != secondName);
     QStringList listed;
-    for (const platform::ProcessSnapshot &p : table.processes().value())
+    const QList<platform::ProcessSnapshot> all = table.processes().value();
+    for (const platform::ProcessSnapshot &p : all)
         if (p.pid == a || p.pid == b)
             listed << p.name;
     QCOMPARE(listed.size(), 2);
@@ -440,7 +441,8 @@ void TestProcessTable::zombieIsNotRunning()
     QCOMPARE(table.cpuText(text), QString());
     QCOMPARE(table.signalAll(text, SIGSTOP), 0);
     QCOMPARE(LinuxProcessTable::fullNameOf(pid), QString());
-    for (const platform::ProcessSnapshot &p : table.processes().value())
+    const QList<platform::ProcessSnapshot> all = table.processes().value();
+    for (const platform::ProcessSnapshot &p : all)
         QVERIFY(p.pid != pid);
     waitpid(pid, nullptr, 0);
 }
