@@ -1,6 +1,8 @@
 // One sampling step (state and CPU of an application with 20 processes) and
 // pause/resume of those 20 processes: the /proc process table against the
-// command-line tools run as child processes, in the same run.
+// command-line tools run as child processes, in the same run. Then the same
+// with 1,000 other processes of the user (150 other applications) running,
+// and a minute of sampling those 150 applications.
 
 #include "benchutil.h"
 #include "platform/processtable_linux.h"
@@ -10,7 +12,11 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 using namespace bench;
 
@@ -68,6 +74,74 @@ bool waitAll(const QList<qint64> &pids, char state)
     return false;
 }
 
+// A sampling pass begins (tables that know no passes walk on their own clock).
+template <class Table>
+void beginPass(Table &table)
+{
+    if constexpr (requires { table.beginSamplingPass(); })
+        table.beginSamplingPass();
+}
+
+// Steps 200 ms apart, as the sampler ticks, a new pass every passLength steps.
+Figures tickSteps(platform::LinuxProcessTable &table, const QString &name, int steps, int passLength)
+{
+    QList<double> ticks, tickCpu;
+    for (int i = 0; i < steps; ++i) {
+        usleep(200 * 1000);
+        if (i % passLength == 0)
+            beginPass(table);
+        const double c0 = threadCpuUs();
+        const double t0 = nowUs();
+        table.stateOf(name);
+        table.cpuText(name);
+        ticks << nowUs() - t0;
+        tickCpu << threadCpuUs() - c0;
+    }
+    Figures step;
+    QList<double> sorted = ticks;
+    std::sort(sorted.begin(), sorted.end());
+    step.median = sorted.at(sorted.size() / 2);
+    step.min = sorted.first();
+    for (double t : sorted)
+        step.mean += t / sorted.size();
+    step.cpuMedian = medianOf(tickCpu);
+    return step;
+}
+
+// Copies of sleep under names of our own, started without a shell.
+struct Others {
+    QTemporaryDir dir;
+    QList<pid_t> pids;
+    QStringList names;
+    bool start(int apps, int processes)
+    {
+        for (int a = 0; a < apps; ++a) {
+            const QString name = QStringLiteral("qother%1_%2").arg(a).arg(getpid());
+            const QString path = dir.filePath(name);
+            if (!QFile::copy(QStringLiteral("/bin/sleep"), path))
+                return false;
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+            names << name;
+        }
+        for (int i = 0; i < processes; ++i) {
+            const QByteArray path = QFile::encodeName(dir.filePath(names.at(i % apps)));
+            char *argv[] = {const_cast<char *>(path.constData()), const_cast<char *>("600"), nullptr};
+            pid_t pid = 0;
+            if (posix_spawn(&pid, path.constData(), nullptr, nullptr, argv, environ) != 0)
+                return false;
+            pids << pid;
+        }
+        return true;
+    }
+    ~Others()
+    {
+        for (pid_t pid : pids)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : pids)
+            waitpid(pid, nullptr, 0);
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -102,28 +176,9 @@ int main(int argc, char *argv[])
                 qPrintable(checkCpu), cmdState.constData(), cmdCpu.constData());
 
     std::printf("\nSampling step (state, then CPU of the application):\n");
-    // As the sampler runs: one step per 200 ms tick, walking /proc again
-    // when its last walk is a second old.
-    QList<double> ticks, tickCpu;
-    for (int i = 0; i < 30; ++i) {
-        usleep(200 * 1000);
-        const double c0 = threadCpuUs();
-        const double t0 = nowUs();
-        table.stateOf(name);
-        table.cpuText(name);
-        ticks << nowUs() - t0;
-        tickCpu << threadCpuUs() - c0;
-    }
-    Figures step;
-    {
-        QList<double> sorted = ticks;
-        std::sort(sorted.begin(), sorted.end());
-        step.median = sorted.at(sorted.size() / 2);
-        step.min = sorted.first();
-        for (double t : sorted)
-            step.mean += t / sorted.size();
-        step.cpuMedian = medianOf(tickCpu);
-    }
+    // As the sampler runs: one step per 200 ms tick, a pass over 20
+    // applications walking /proc once.
+    const Figures step = tickSteps(table, name, 30, 20);
     print("process table, steps 200 ms apart (as the sampler ticks)", step);
     const Figures fresh = measure(1000, [&] {
         table.invalidate();
@@ -181,8 +236,8 @@ int main(int argc, char *argv[])
     // followed by a pass over 20 applications (one sampling step each).
     const double cpu0 = cpuUs();
     for (int refresh = 0; refresh < 12; ++refresh) {
+        beginPass(table);
         for (int app = 0; app < 20; ++app) {
-            table.invalidate();
             table.stateOf(name);
             table.cpuText(name);
         }
@@ -190,6 +245,55 @@ int main(int argc, char *argv[])
     const double minuteCpu = cpuUs() - cpu0;
     std::printf("\nOne minute of sampling (12 passes x 20 applications): %.1f ms CPU = %.3f%% of one core\n",
                 minuteCpu / 1000.0, minuteCpu / 60e6 * 100.0);
+
+    // The same machine with 1,000 more processes of the user: 150 other
+    // applications.
+    constexpr int kOtherApps = 150, kOtherProcesses = 1000;
+    Others others;
+    if (!others.start(kOtherApps, kOtherProcesses)) {
+        std::fprintf(stderr, "cannot start the other processes\n");
+        return 1;
+    }
+    usleep(500 * 1000);
+    platform::LinuxProcessTable busy;
+    std::printf("\nWith %d other processes (%d applications): %lld processes of the user\n", kOtherProcesses,
+                kOtherApps, static_cast<long long>(busy.processes().value_or(QList<platform::ProcessSnapshot>()).size()));
+    const Figures busyStep = tickSteps(busy, name, 30, 20);
+    print("process table, steps 200 ms apart (as the sampler ticks)", busyStep);
+    const Figures busyWalk = measure(50, [&] {
+        beginPass(busy);
+        busy.stateOf(name);
+        busy.cpuText(name);
+    });
+    print("first step of a pass (the pass's walk of /proc)", busyWalk);
+    bool busyOk = true;
+    const Figures busyPause = measure(200, [&] {
+        busy.pidsOf(name);
+        busyOk = busyOk && busy.signalAll(name, SIGSTOP) == kProcesses;
+        busy.pidsOf(name);
+        busyOk = busyOk && busy.signalAll(name, SIGCONT) == kProcesses;
+    });
+    Figures busyPerOp = busyPause;
+    busyPerOp.median /= 2, busyPerOp.mean /= 2, busyPerOp.min /= 2, busyPerOp.cpuMedian /= 2;
+    print("per pause or resume (liveness test, identity checks, signals)", busyPerOp);
+    std::printf("  step %.3f ms median (goal < 0.15 ms); pause %.3f ms median (goal < 0.5 ms); all signalled: %s\n",
+                busyStep.median / 1000.0, busyPerOp.median / 1000.0, busyOk ? "yes" : "NO");
+
+    // A minute of sampling the 150 applications: a pass is 150 steps 200 ms
+    // apart (30 s), so two passes a minute.
+    QStringList listed = others.names;
+    const double busyCpu0 = cpuUs();
+    for (int pass = 0; pass < 2; ++pass) {
+        beginPass(busy);
+        for (const QString &app : std::as_const(listed)) {
+            busy.stateOf(app);
+            busy.cpuText(app);
+        }
+    }
+    const double busyMinute = cpuUs() - busyCpu0;
+    std::printf("One minute of sampling 150 listed applications (2 passes x 150 steps): %.1f ms CPU = %.3f%% of one "
+                "core (goal < 0.3%%)\n",
+                busyMinute / 1000.0, busyMinute / 60e6 * 100.0);
 
     for (QProcess *p : children) {
         ::kill(static_cast<pid_t>(p->processId()), SIGCONT);

@@ -1,4 +1,5 @@
 #include "app/quolvex.h"
+#include "framework/debuglog.h"
 #include "platform/singleinstance.h"
 
 #include <QTimer>
@@ -7,11 +8,20 @@ int main(int argc, char **argv)
 {
     Quolvex app(argc, argv);
 
-    // A second launch brings the running program's main window back and ends.
+    // A second launch brings the running program's main window back and ends,
+    // even when the running one is too busy to answer in time.
     platform::SingleInstance single;
-    if (single.sendReopen())
+    switch (single.claim()) {
+    case platform::SingleInstance::Claim::Taken:
+        single.sendReopen();
         return 0;
-    single.listen();
+    case platform::SingleInstance::Claim::First:
+        single.listen();
+        break;
+    case platform::SingleInstance::Claim::Unavailable:
+        framework::DebugLog(QStringLiteral("⚠️ Instance unique non garantie : aucun dossier privé"));
+        break;
+    }
     QObject::connect(&single, &platform::SingleInstance::reopenRequested, &app, [&app] {
         app.Event_AppleEventReceived(QStringLiteral("aevt"), QStringLiteral("rapp"));
     });

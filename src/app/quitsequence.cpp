@@ -26,8 +26,17 @@ bool Quolvex::event(QEvent *e)
     return QApplication::event(e);
 }
 
+namespace {
+// The stop signals sent when the resume step last ran.
+quint64 g_stopsAtResume = 0;
+} // namespace
+
 void Quolvex::RequestQuit(int exitCode)
 {
+    // From the first request on, nothing is stopped any more: a pause walk or
+    // Smart Sleep that the quit interrupted (inside one of its boxes) goes on
+    // without stopping anything after the resume.
+    platform::ProcessTable::refuseStops();
     if (m_finalQuit)
         return;
     if (Event_CancelClosing())
@@ -73,9 +82,13 @@ void Quolvex::RunQuitSteps()
 
 void Quolvex::runResumeStep()
 {
-    if (m_resumeDone)
+    // Ran already: again only if a stop went out since, so the last resume
+    // comes after whatever ran before it.
+    if (m_resumeDone && platform::ProcessTable::stopsSent() == g_stopsAtResume)
         return;
     m_resumeDone = true;
+    platform::ProcessTable::refuseStops();
+    g_stopsAtResume = platform::ProcessTable::stopsSent();
     try {
         const int continued = ResumeStoppedProcesses ? ResumeStoppedProcesses() : -1;
         if (continued < 0)
@@ -143,6 +156,7 @@ void Quolvex::CleanUpAndQuit()
 
 void Quolvex::ResetQuitStateForTests()
 {
+    platform::ProcessTable::allowStopsForTests();
     IsQuitting = false;
     m_resumeDone = m_quitStepsDone = m_finalQuit = m_closingDone = false;
 }

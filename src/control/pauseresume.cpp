@@ -44,6 +44,9 @@ QString measureCpu(const QString &name)
 // refreshes the list) and the answer is false.
 bool signalRunningApp(PauseHost &host, const QString &name, int signal, const QString &failed, const QString &closed)
 {
+    // The program is quitting: its last resume must stay the last word.
+    if (signal == SIGSTOP && platform::ProcessTable::stopsRefused())
+        return false;
     switch (livenessOf(name)) {
     case Liveness::Failed:
         framework::Modal::message(failed, host.DialogParent());

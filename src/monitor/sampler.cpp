@@ -25,6 +25,8 @@ StepOutcome SampleStep(const QStringList &apps, qint64 &index, bool monitoringPa
         return StepOutcome::Held;
     if (index < 0 || index > apps.size() - 1)
         return StepOutcome::Ended;
+    if (index == 0)
+        table.beginSamplingPass(); // one /proc walk for the whole pass
     const QString name = apps.at(index);
     ++index; // a skipped name uses up its tick too
     if (name.trimmed().isEmpty() || name == ownExecutableName)

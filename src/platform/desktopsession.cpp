@@ -200,19 +200,36 @@ void X11DesktopSession::resolvePids(std::vector<Client> &list)
 {
     Display *d = dpy(m_display);
     bool missing = false;
+    QSet<unsigned long> ask;
+    // One look per process, however many windows it owns.
+    QHash<pid_t, std::optional<unsigned long long>> starts;
+    auto startOf = [&starts](pid_t pid) {
+        auto it = starts.constFind(pid);
+        if (it == starts.constEnd())
+            it = starts.insert(pid, LinuxProcessTable::startTicksOf(pid));
+        return it.value();
+    };
     for (Client &c : list) {
         const auto it = m_pidCache.constFind(c.window);
-        if (it != m_pidCache.constEnd())
-            c.pid = it.value();
-        else
-            missing = true;
+        if (it != m_pidCache.constEnd()) {
+            // Still the process that owned it when asked? Else the id may
+            // belong to another client now.
+            const auto start = startOf(it->pid);
+            if (start && *start == it->startTicks) {
+                c.pid = it->pid;
+                continue;
+            }
+            m_pidCache.remove(c.window);
+        }
+        ask.insert(c.window);
+        missing = true;
     }
     if (!missing)
         return;
 
     // The X-Resource extension knows the pid of every local client: two
     // requests for all of them, whatever the number of windows.
-    if (m_xres) {
+    if (m_xres && m_xresAllowed) {
         int clientCount = 0;
         XResClient *xclients = nullptr;
         long idCount = 0;
@@ -230,7 +247,7 @@ void X11DesktopSession::resolvePids(std::vector<Client> &list)
                 }
             }
             for (Client &c : list) {
-                if (c.pid > 0 || m_pidCache.contains(c.window))
+                if (c.pid > 0 || !ask.contains(c.window))
                     continue;
                 for (int i = 0; i < clientCount; ++i) {
                     if ((c.window & ~xclients[i].resource_mask) == xclients[i].resource_base) {
@@ -245,18 +262,40 @@ void X11DesktopSession::resolvePids(std::vector<Client> &list)
         if (xclients)
             XFree(xclients);
     }
-    // Remote clients and servers without the extension: the window's own word.
+    // Servers without the extension: the window's own word, trusted only from
+    // a client on this machine (a remote or forged one never names a local
+    // process).
     for (Client &c : list) {
-        if (m_pidCache.contains(c.window))
+        if (!ask.contains(c.window))
             continue;
-        if (c.pid <= 0) {
+        if (c.pid <= 0 && onThisHost(c.window)) {
             const auto pid = cardinals(d, c.window, m_atoms->netWmPid, XA_CARDINAL);
             c.pid = pid.empty() ? -1 : static_cast<pid_t>(pid[0]);
         }
         // A window whose owner is not known yet is asked again next time.
-        if (c.pid > 0)
-            m_pidCache.insert(c.window, c.pid);
+        if (c.pid > 0) {
+            if (const auto start = startOf(c.pid))
+                m_pidCache.insert(c.window, {c.pid, *start});
+            else
+                c.pid = -1;
+        }
     }
+}
+
+bool X11DesktopSession::onThisHost(unsigned long window)
+{
+    if (m_hostName.isEmpty()) {
+        char host[256] = {};
+        if (gethostname(host, sizeof host - 1) == 0)
+            m_hostName = QByteArray(host);
+    }
+    XTextProperty text{};
+    if (!XGetWMClientMachine(dpy(m_display), window, &text))
+        return false;
+    const QByteArray machine(reinterpret_cast<const char *>(text.value), static_cast<int>(text.nitems));
+    if (text.value)
+        XFree(text.value);
+    return !m_hostName.isEmpty() && machine == m_hostName;
 }
 
 bool X11DesktopSession::isRegularType(unsigned long window)
@@ -391,16 +430,21 @@ std::optional<QStringList> X11DesktopSession::regularAppNames()
     if (!clients(list, wmPid, wm))
         return std::nullopt;
     const pid_t self = getpid();
+    const uid_t uid = getuid();
     QStringList names;
     QSet<pid_t> seen;
     for (const Client &c : list) {
         if (!c.regular || c.pid <= 0 || c.pid == self || c.pid == wmPid || seen.contains(c.pid))
             continue;
         seen.insert(c.pid);
-        const QString name = LinuxProcessTable::fullNameOf(c.pid);
+        // Only the user's own running applications.
+        const auto id = LinuxProcessTable::identityOf(c.pid);
+        if (!id || id->uid != uid || id->state == 'Z' || id->name.isEmpty())
+            continue;
+        const QString name = nameFromBytes(id->name);
         // An application is its name: every process of it is paused and
         // resumed together, so two instances make one row.
-        if (!name.isEmpty() && !names.contains(name))
+        if (!names.contains(name))
             names << name;
     }
     return names;
@@ -420,7 +464,10 @@ QString X11DesktopSession::frontmostAppName()
     resolvePids(one);
     if (!cached)
         m_pidCache.remove(active[0]); // keep the cache to listed windows
-    return one[0].pid > 0 ? LinuxProcessTable::fullNameOf(one[0].pid) : QString();
+    if (one[0].pid <= 0)
+        return {};
+    const auto id = LinuxProcessTable::identityOf(one[0].pid);
+    return id && id->uid == getuid() && id->state != 'Z' ? nameFromBytes(id->name) : QString();
 }
 
 QList<unsigned long> X11DesktopSession::clientWindowsOf(pid_t pid)

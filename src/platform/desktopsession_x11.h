@@ -28,6 +28,9 @@ public:
     QList<unsigned long> clientWindowsOf(pid_t pid);
     // Whether a window manager that follows the EWMH runs now.
     bool windowManagerRunning();
+    // Tests: answer as a server without the X-Resource extension would, from
+    // the windows' own word.
+    void setResourceExtensionUsed(bool used) { m_xresAllowed = used; }
 
     struct Client {
         unsigned long window = 0;
@@ -44,15 +47,25 @@ private:
     pid_t wmPidAndCheck(bool &running);
     void resolvePids(std::vector<Client> &list);
     bool isRegularType(unsigned long window);
+    bool onThisHost(unsigned long window);
     unsigned long clientOf(unsigned long frame, int depth);
 
     void *m_display = nullptr; // Display*
     Atoms *m_atoms = nullptr;
     bool m_xres = false;
+    bool m_xresAllowed = true;
+    QByteArray m_hostName;
     QByteArray m_displayName;
     QString m_failure;
+    // The owner of a window as last asked: trusted while that very process
+    // (pid and start time) lives, since the server hands a closed client's
+    // window ids to the next client.
+    struct Owner {
+        pid_t pid = -1;
+        unsigned long long startTicks = 0;
+    };
+    QHash<unsigned long, Owner> m_pidCache;
     // Window facts that never change while the window lives.
-    QHash<unsigned long, pid_t> m_pidCache;
     QHash<unsigned long, bool> m_regularCache;
     QHash<unsigned long, unsigned long> m_clientCache; // top-level frame -> its client window
 };

@@ -10,34 +10,43 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-// A walk of /proc is reused for this long by the queries: a sampling pass
-// asks for one application per tick. A name that the reused walk does not
-// know makes a fresh walk (a program started a moment ago), and signals by
-// name always walk afresh.
+// The walk the sampling queries reuse: one per sampling pass, and at most
+// this old when nobody begins passes.
+constexpr long long kPassWalkMaxNs = 30'000'000'000;
+// Other queries reuse a walk this young.
 constexpr long long kWalkTtlNs = 1'000'000'000;
-constexpr long long kMissRewalkNs = 20'000'000;
+// Signals by name reuse only the walk of the liveness test made just before:
+// a process started since must be signalled too.
+constexpr long long kSignalWalkTtlNs = 50'000'000;
+// A name the walk does not know makes a walk that reads every name afresh (a
+// program started or exec'd a moment ago), at most this often.
+constexpr long long kMissRewalkNs = 1'000'000'000;
 // The stat files of matched processes are kept open and read again in place,
 // up to this many: a sampling step then opens nothing.
 constexpr int kMaxHeldFds = 256;
-// A process read this soon after its start may still exec another program
-// (fork then exec): its name is read again at the next walks until it is older.
-constexpr long long kYoungNs = 2'000'000'000;
-constexpr long long kYoungRecheckNs = 50'000'000;
-// Names of the user's processes are read again after this long (a running
-// process may exec or rename itself), a few per walk.
+// A walk reads the stat line of the user's processes whose name is older than
+// this again: a running process may exec or rename itself.
 constexpr long long kRecheckNs = 2'000'000'000;
-constexpr int kRechecksPerWalk = 8;
 // Two CPU readings closer than this give no meaningful rate: the previous
 // figure stands.
 constexpr long long kMinIntervalNs = 20'000'000;
 // The kernel cuts comm to this many bytes.
 constexpr int kCommCut = 15;
+
+bool g_stopsRefused = false;
+quint64 g_stopsSent = 0;
+
+bool running(char state)
+{
+    return state != 'Z' && state != 'X' && state != 'x';
+}
 
 long long clockNs(clockid_t id)
 {
@@ -78,7 +87,7 @@ QByteArray baseName(QByteArray path)
 }
 
 // The full name: comm, or the executable's base name where comm is its cut.
-QString resolveNameAt(int dirfd, pid_t pid, const QByteArray &comm)
+QByteArray resolveNameAt(int dirfd, pid_t pid, const QByteArray &comm)
 {
     if (comm.size() == kCommCut) {
         char path[64];
@@ -91,7 +100,7 @@ QString resolveNameAt(int dirfd, pid_t pid, const QByteArray &comm)
                 exe.chop(10);
             const QByteArray base = baseName(exe);
             if (base.size() > comm.size() && base.startsWith(comm))
-                return QString::fromUtf8(base);
+                return base;
         }
         // No readable executable link (another user's or a vanished process):
         // argv[0].
@@ -100,10 +109,10 @@ QString resolveNameAt(int dirfd, pid_t pid, const QByteArray &comm)
         if (readSmall(dirfd, path, cmd, sizeof cmd) > 0) {
             const QByteArray base = baseName(QByteArray(cmd)); // up to the first NUL
             if (base.size() > comm.size() && base.startsWith(comm))
-                return QString::fromUtf8(base);
+                return base;
         }
     }
-    return QString::fromUtf8(comm);
+    return comm;
 }
 
 int openProc()
@@ -173,6 +182,68 @@ ProcessTable *g_override = nullptr;
 
 } // namespace
 
+// --- names --------------------------------------------------------------
+
+QString nameFromBytes(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            out.append(QChar(char16_t(c)));
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t cp = 0, least = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F, least = 0x80;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F, least = 0x800;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07, least = 0x10000;
+        bool valid = len > 0 && i + len <= n;
+        for (int k = 1; valid && k < len; ++k) {
+            valid = (p[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        valid = valid && cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        if (!valid) {
+            out.append(QChar(char16_t(0xDC00 + c))); // the byte itself, kept
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            out.append(QChar(QChar::highSurrogate(cp)));
+            out.append(QChar(QChar::lowSurrogate(cp)));
+        } else {
+            out.append(QChar(char16_t(cp)));
+        }
+        i += len;
+    }
+    return out;
+}
+
+QByteArray nameToBytes(const QString &name)
+{
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name.at(i).unicode();
+        if (u < 0xDC80 || u > 0xDCFF || (i > 0 && name.at(i - 1).isHighSurrogate()))
+            continue;
+        out += QStringView(name).mid(from, i - from).toUtf8();
+        out += char(u - 0xDC00);
+        from = i + 1;
+    }
+    out += QStringView(name).mid(from).toUtf8();
+    return out;
+}
+
 // --- ProcessTable --------------------------------------------------------
 
 ProcessTable &ProcessTable::instance()
@@ -203,6 +274,31 @@ std::optional<pid_t> ProcessTable::parsePid(const QString &text)
     return static_cast<pid_t>(value);
 }
 
+void ProcessTable::refuseStops()
+{
+    g_stopsRefused = true;
+}
+
+bool ProcessTable::stopsRefused()
+{
+    return g_stopsRefused;
+}
+
+quint64 ProcessTable::stopsSent()
+{
+    return g_stopsSent;
+}
+
+void ProcessTable::noteStopSent()
+{
+    ++g_stopsSent;
+}
+
+void ProcessTable::allowStopsForTests()
+{
+    g_stopsRefused = false;
+}
+
 // --- LinuxProcessTable ---------------------------------------------------
 
 LinuxProcessTable::LinuxProcessTable()
@@ -223,23 +319,49 @@ LinuxProcessTable::~LinuxProcessTable()
         close(m_procFd);
 }
 
-QString LinuxProcessTable::fullNameOf(pid_t pid)
+std::optional<LinuxProcessTable::Identity> LinuxProcessTable::identityOf(pid_t pid)
 {
-    const int dirfd = openProc();
-    if (dirfd < 0)
-        return {};
+    static const int dirfd = openProc();
+    if (dirfd < 0 || pid <= 0)
+        return std::nullopt;
     char path[64];
     char buf[1024];
     snprintf(path, sizeof path, "%d/stat", static_cast<int>(pid));
-    QString name;
-    char state;
-    unsigned long long cpu, start;
+    Identity id;
+    unsigned long long cpu = 0;
     QByteArray comm;
     const ssize_t n = readSmall(dirfd, path, buf, sizeof buf);
-    if (parseStat(buf, n, state, cpu, start, comm))
-        name = resolveNameAt(dirfd, pid, comm);
-    close(dirfd);
-    return name;
+    if (!parseStat(buf, n, id.state, cpu, id.startTicks, comm))
+        return std::nullopt;
+    const long long uid = realUidAt(dirfd, pid);
+    if (uid < 0)
+        return std::nullopt;
+    id.uid = static_cast<uid_t>(uid);
+    id.name = resolveNameAt(dirfd, pid, comm);
+    return id;
+}
+
+std::optional<unsigned long long> LinuxProcessTable::startTicksOf(pid_t pid)
+{
+    static const int dirfd = openProc();
+    if (dirfd < 0 || pid <= 0)
+        return std::nullopt;
+    char path[64];
+    char buf[1024];
+    snprintf(path, sizeof path, "%d/stat", static_cast<int>(pid));
+    char state;
+    unsigned long long cpu = 0, start = 0;
+    QByteArray comm;
+    const ssize_t n = readSmall(dirfd, path, buf, sizeof buf);
+    if (!parseStat(buf, n, state, cpu, start, comm) || !running(state))
+        return std::nullopt;
+    return start;
+}
+
+QString LinuxProcessTable::fullNameOf(pid_t pid)
+{
+    const auto id = identityOf(pid);
+    return id && running(id->state) ? nameFromBytes(id->name) : QString();
 }
 
 bool LinuxProcessTable::readStat(pid_t pid, StatFields &out) const
@@ -286,11 +408,6 @@ void LinuxProcessTable::releaseFd(Entry &e)
     }
 }
 
-QString LinuxProcessTable::resolveName(pid_t pid, const QByteArray &comm) const
-{
-    return resolveNameAt(m_procFd, pid, comm);
-}
-
 long long LinuxProcessTable::bootAgeNs(unsigned long long startTicks, long long bootNowNs) const
 {
     const long long startNs = static_cast<long long>(startTicks) * (1'000'000'000LL / m_hz);
@@ -309,16 +426,44 @@ bool LinuxProcessTable::readIdentity(pid_t pid, Entry &entry, long long nowNs)
     entry.ours = static_cast<uid_t>(uid) == m_uid;
     entry.comm = stat.comm;
     // Other users' processes are never matched: their names are not needed.
-    entry.name = entry.ours ? resolveName(pid, stat.comm) : QString();
+    entry.name = entry.ours ? resolveNameAt(m_procFd, pid, stat.comm) : QByteArray();
     entry.identityNs = nowNs;
-    entry.young = bootAgeNs(stat.startTicks, clockNs(CLOCK_BOOTTIME)) < kYoungNs;
     return true;
 }
 
-bool LinuxProcessTable::refresh(bool force, bool rechecksAllowed)
+void LinuxProcessTable::indexAdd(pid_t pid, const Entry &e)
+{
+    if (!e.ours || pid == m_self)
+        return;
+    QList<pid_t> &pids = m_byName[e.name];
+    const auto at = std::lower_bound(pids.begin(), pids.end(), pid);
+    if (at == pids.end() || *at != pid)
+        pids.insert(at - pids.begin(), pid);
+}
+
+void LinuxProcessTable::indexRemove(pid_t pid, const Entry &e)
+{
+    const auto it = m_byName.find(e.name);
+    if (it == m_byName.end())
+        return;
+    it->removeOne(pid);
+    if (it->isEmpty())
+        m_byName.erase(it);
+}
+
+void LinuxProcessTable::rename(pid_t pid, Entry &e, const QByteArray &name)
+{
+    if (name == e.name)
+        return;
+    indexRemove(pid, e);
+    e.name = name;
+    indexAdd(pid, e);
+}
+
+bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
 {
     const long long now = clockNs(CLOCK_MONOTONIC);
-    if (!force && m_walkNs != 0 && now - m_walkNs < kWalkTtlNs)
+    if (rechecks != Rechecks::All && m_walkNs != 0 && now - m_walkNs < maxAgeNs)
         return true;
     if (m_procFd < 0) {
         m_procFd = openProc();
@@ -335,7 +480,7 @@ bool LinuxProcessTable::refresh(bool force, bool rechecksAllowed)
     }
     rewinddir(dir);
     const unsigned generation = ++m_generation;
-    int rechecks = 0;
+    size_t seen = 0; // entries of this walk: fewer in the map means some ended
     while (dirent *d = readdir(dir)) {
         const char *s = d->d_name;
         if (*s < '1' || *s > '9')
@@ -349,28 +494,24 @@ bool LinuxProcessTable::refresh(bool force, bool rechecksAllowed)
         if (it != m_entries.end() && it->second.inode == d->d_ino) {
             Entry &e = it->second;
             e.generation = generation;
-            const bool due = rechecksAllowed && e.ours && now - e.identityNs > kRecheckNs
-                             && rechecks < kRechecksPerWalk;
-            if (!due && !(e.young && now - e.identityNs > kYoungRecheckNs))
+            ++seen;
+            const bool due = rechecks == Rechecks::All
+                             || (rechecks == Rechecks::Due && e.ours && now - e.identityNs > kRecheckNs);
+            if (!due)
                 continue;
-            if (due)
-                ++rechecks;
             // The stat line tells whether it exec'd or renamed itself (a
-            // changed comm); only then are owner and name read again.
+            // changed comm); only then is the name read again.
             StatFields stat;
             if (!readStat(static_cast<pid_t>(pid), stat))
-                continue; // vanished while we looked: dropped below
-            if (stat.startTicks == e.startTicks && stat.comm == e.comm) {
-                e.identityNs = now;
-                e.young = bootAgeNs(stat.startTicks, clockNs(CLOCK_BOOTTIME)) < kYoungNs;
+                continue; // vanished while we looked: dropped at the next walk
+            if (stat.startTicks != e.startTicks) {
+                e.inode = 0; // another process under that id: read afresh below, next walk
                 continue;
             }
-            Entry fresh = e;
-            if (!readIdentity(static_cast<pid_t>(pid), fresh, now))
-                continue;
-            if (fresh.startTicks != e.startTicks)
-                fresh.hasReading = false;
-            e = fresh;
+            e.identityNs = now;
+            if (e.ours && (stat.comm != e.comm || (rechecks == Rechecks::All && stat.comm.size() == kCommCut)))
+                rename(static_cast<pid_t>(pid), e, resolveNameAt(m_procFd, static_cast<pid_t>(pid), stat.comm));
+            e.comm = stat.comm;
             continue;
         }
         Entry fresh;
@@ -378,6 +519,7 @@ bool LinuxProcessTable::refresh(bool force, bool rechecksAllowed)
             continue;
         fresh.inode = d->d_ino;
         fresh.generation = generation;
+        ++seen;
         if (it != m_entries.end() && it->second.startTicks == fresh.startTicks) {
             // Same process, new inode (the kernel dropped and rebuilt it): keep its reading.
             fresh.hasReading = it->second.hasReading;
@@ -385,26 +527,37 @@ bool LinuxProcessTable::refresh(bool force, bool rechecksAllowed)
             fresh.readingNs = it->second.readingNs;
             fresh.lastPercent = it->second.lastPercent;
         }
-        if (it != m_entries.end())
+        if (it != m_entries.end()) {
             releaseFd(it->second);
+            indexRemove(static_cast<pid_t>(pid), it->second);
+        }
+        indexAdd(static_cast<pid_t>(pid), fresh);
         m_entries[static_cast<pid_t>(pid)] = std::move(fresh);
     }
     closedir(dir);
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (it->second.generation != generation) {
-            releaseFd(it->second);
-            it = m_entries.erase(it);
+    if (m_entries.size() != seen) {
+        for (auto it = m_entries.begin(); it != m_entries.end();) {
+            if (it->second.generation != generation) {
+                releaseFd(it->second);
+                indexRemove(it->first, it->second);
+                it = m_entries.erase(it);
+            } else {
+                ++it;
+            }
         }
-        else
-            ++it;
     }
     m_walkNs = now;
+    if (rechecks == Rechecks::All)
+        m_fullWalkNs = now;
     return true;
 }
 
-bool LinuxProcessTable::confirm(pid_t pid, const QString &name, StatFields &stat)
+bool LinuxProcessTable::confirm(pid_t pid, const QByteArray &name, StatFields &stat)
 {
-    Entry &e = m_entries[pid];
+    const auto it = m_entries.find(pid);
+    if (it == m_entries.end())
+        return false;
+    Entry &e = it->second;
     if (!readStatHeld(pid, e, stat))
         return false; // gone since the walk
     if (stat.startTicks != e.startTicks) {
@@ -415,46 +568,43 @@ bool LinuxProcessTable::confirm(pid_t pid, const QString &name, StatFields &stat
     if (stat.comm != e.comm) {
         // Renamed or exec'd since its name was read.
         e.comm = stat.comm;
-        e.name = resolveName(pid, stat.comm);
+        rename(pid, e, resolveNameAt(m_procFd, pid, stat.comm));
     }
-    return e.name == name;
+    return running(stat.state) && e.name == name;
 }
 
-QList<pid_t> LinuxProcessTable::matching(const QString &name) const
+QList<pid_t> LinuxProcessTable::lookup(const QByteArray &name)
 {
-    QList<pid_t> pids;
-    for (const auto &[pid, e] : m_entries)
-        if (e.ours && pid != m_self && e.name == name)
-            pids.append(pid);
-    std::sort(pids.begin(), pids.end());
-    return pids;
-}
-
-QList<pid_t> LinuxProcessTable::lookup(const QString &name)
-{
-    QList<pid_t> pids = matching(name);
-    if (pids.isEmpty() && clockNs(CLOCK_MONOTONIC) - m_walkNs > kMissRewalkNs && refresh(true))
-        pids = matching(name);
-    return pids;
+    const auto it = m_byName.constFind(name);
+    if (it != m_byName.constEnd() && !it->isEmpty())
+        return *it;
+    if (clockNs(CLOCK_MONOTONIC) - m_fullWalkNs > kMissRewalkNs && refresh(0, Rechecks::All))
+        return m_byName.value(name);
+    return {};
 }
 
 std::optional<QList<pid_t>> LinuxProcessTable::pidsOf(const QString &name)
 {
-    if (!refresh(false))
+    if (!refresh(kWalkTtlNs, Rechecks::Due))
         return std::nullopt;
-    QList<pid_t> pids = lookup(name);
-    // kill(pid, 0) leaves out a process that ended since the walk.
-    pids.removeIf([](pid_t pid) { return ::kill(pid, 0) != 0 && errno != EPERM; });
+    const QByteArray bytes = nameToBytes(name);
+    QList<pid_t> pids = lookup(bytes);
+    // Each one as it is now: still that process, still that name, not a zombie.
+    pids.removeIf([&](pid_t pid) {
+        StatFields stat;
+        return !confirm(pid, bytes, stat);
+    });
     return pids;
 }
 
 QString LinuxProcessTable::stateOf(const QString &name)
 {
-    if (!refresh(false))
+    if (!refresh(kPassWalkMaxNs, Rechecks::Due))
         return {};
-    for (pid_t pid : lookup(name)) {
+    const QByteArray bytes = nameToBytes(name);
+    for (pid_t pid : lookup(bytes)) {
         StatFields stat;
-        if (confirm(pid, name, stat))
+        if (confirm(pid, bytes, stat))
             return QString(QChar::fromLatin1(stat.state));
     }
     return {};
@@ -485,53 +635,94 @@ double LinuxProcessTable::percentFor(Entry &e, const StatFields &stat, long long
 
 QString LinuxProcessTable::cpuText(const QString &name)
 {
-    if (!refresh(false))
+    if (!refresh(kPassWalkMaxNs, Rechecks::Due))
         return {};
+    const QByteArray bytes = nameToBytes(name);
     bool any = false;
     double sum = 0;
-    for (pid_t pid : lookup(name)) {
+    const long long now = clockNs(CLOCK_MONOTONIC);
+    for (pid_t pid : lookup(bytes)) {
         StatFields stat;
-        if (!confirm(pid, name, stat))
+        if (!confirm(pid, bytes, stat))
             continue;
         any = true;
-        sum += roundTenth(percentFor(m_entries[pid], stat, clockNs(CLOCK_MONOTONIC)));
+        sum += roundTenth(percentFor(m_entries[pid], stat, now));
     }
     if (!any)
         return {};
     return QString::asprintf("%.6g", sum);
 }
 
+LinuxProcessTable::Delivery LinuxProcessTable::signalIfStill(pid_t pid, Entry &e, const QByteArray &name, int sig)
+{
+    // A descriptor of the process pins it down: once its identity is checked
+    // below, the signal cannot reach another process that took the id since.
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    StatFields stat;
+    bool same = readStatHeld(pid, e, stat) && stat.startTicks == e.startTicks && running(stat.state);
+    if (same) {
+        // The name as it is at this moment, never one learnt earlier.
+        const QByteArray now = resolveNameAt(m_procFd, pid, stat.comm);
+        e.comm = stat.comm;
+        rename(pid, e, now);
+        same = now == name;
+    }
+    bool sent = false;
+    if (same) {
+        if (pidfd >= 0)
+            sent = syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0;
+        else
+            sent = ::kill(pid, sig) == 0;
+    }
+    if (pidfd >= 0)
+        close(pidfd);
+    if (!same)
+        return Delivery::NotIt;
+    if (sent && sig == SIGSTOP)
+        noteStopSent();
+    return sent ? Delivery::Sent : Delivery::Failed;
+}
+
 int LinuxProcessTable::signalAll(const QString &name, int sig)
 {
-    // A fresh walk: a process started a moment ago must be stopped too. The
-    // slow look at long-running processes waits for the next query.
-    if (!refresh(true, false))
+    if (sig == SIGSTOP && stopsRefused())
         return -1;
-    const QList<pid_t> pids = matching(name);
-    if (pids.isEmpty())
+    if (!refresh(kSignalWalkTtlNs, Rechecks::None))
+        return -1;
+    const QByteArray bytes = nameToBytes(name);
+    const QList<pid_t> pids = m_byName.value(bytes);
+    int matched = 0, delivered = 0;
+    for (pid_t pid : pids) {
+        const auto it = m_entries.find(pid);
+        if (it == m_entries.end())
+            continue;
+        const Delivery d = signalIfStill(pid, it->second, bytes, sig);
+        matched += d != Delivery::NotIt;
+        delivered += d == Delivery::Sent;
+    }
+    if (matched == 0)
         return 0;
-    int delivered = 0;
-    for (pid_t pid : pids)
-        if (::kill(pid, sig) == 0)
-            ++delivered;
     return delivered > 0 ? delivered : -1;
 }
 
 bool LinuxProcessTable::signalPid(pid_t pid, int sig)
 {
-    if (pid <= 0 || pid == m_self)
+    if (pid <= 0 || pid == m_self || (sig == SIGSTOP && stopsRefused()))
         return false;
     if (m_procFd < 0 && (m_procFd = openProc()) < 0)
         return false;
     const long long uid = realUidAt(m_procFd, pid);
     if (uid < 0 || static_cast<uid_t>(uid) != m_uid)
         return false;
-    return ::kill(pid, sig) == 0;
+    const bool sent = ::kill(pid, sig) == 0;
+    if (sent && sig == SIGSTOP)
+        noteStopSent();
+    return sent;
 }
 
 int LinuxProcessTable::continueAllStopped()
 {
-    if (!refresh(true))
+    if (!refresh(0, Rechecks::None))
         return -1;
     int continued = 0;
     for (const auto &[pid, e] : m_entries) {
@@ -546,15 +737,20 @@ int LinuxProcessTable::continueAllStopped()
 
 std::optional<QList<ProcessSnapshot>> LinuxProcessTable::processes()
 {
-    if (!refresh(true))
+    if (!refresh(0, Rechecks::Due))
         return std::nullopt;
     QList<ProcessSnapshot> out;
-    for (const auto &[pid, e] : m_entries) {
+    for (auto &[pid, e] : m_entries) {
         if (!e.ours || pid == m_self)
             continue;
         StatFields stat;
-        if (readStat(pid, stat) && stat.startTicks == e.startTicks)
-            out.append({pid, e.name, stat.state});
+        if (!readStat(pid, stat) || stat.startTicks != e.startTicks || !running(stat.state))
+            continue;
+        if (stat.comm != e.comm) {
+            e.comm = stat.comm;
+            rename(pid, e, resolveNameAt(m_procFd, pid, stat.comm));
+        }
+        out.append({pid, nameFromBytes(e.name), stat.state});
     }
     std::sort(out.begin(), out.end(), [](const ProcessSnapshot &a, const ProcessSnapshot &b) { return a.pid < b.pid; });
     return out;
@@ -562,7 +758,7 @@ std::optional<QList<ProcessSnapshot>> LinuxProcessTable::processes()
 
 std::optional<QList<ProcessUsage>> LinuxProcessTable::processUsage()
 {
-    if (!refresh(true))
+    if (!refresh(0, Rechecks::Due))
         return std::nullopt;
     QList<ProcessUsage> out;
     const long long now = clockNs(CLOCK_MONOTONIC);
@@ -570,8 +766,13 @@ std::optional<QList<ProcessUsage>> LinuxProcessTable::processUsage()
         if (!e.ours || pid == m_self)
             continue;
         StatFields stat;
-        if (readStat(pid, stat) && stat.startTicks == e.startTicks)
-            out.append({pid, e.name, stat.state, roundTenth(percentFor(e, stat, now))});
+        if (!readStat(pid, stat) || stat.startTicks != e.startTicks || !running(stat.state))
+            continue;
+        if (stat.comm != e.comm) {
+            e.comm = stat.comm;
+            rename(pid, e, resolveNameAt(m_procFd, pid, stat.comm));
+        }
+        out.append({pid, nameFromBytes(e.name), stat.state, roundTenth(percentFor(e, stat, now))});
     }
     std::sort(out.begin(), out.end(), [](const ProcessUsage &a, const ProcessUsage &b) { return a.pid < b.pid; });
     return out;

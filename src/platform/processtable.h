@@ -4,6 +4,7 @@
 // pattern); only processes of the current user are ever seen or signalled, and
 // never this program's own process.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -11,10 +12,16 @@
 
 namespace platform {
 
+// A process name is its exact bytes. The text form decodes valid UTF-8 and
+// keeps every other byte as a lone surrogate U+DC80..U+DCFF, so two names that
+// differ in any byte stay two names and the bytes come back unchanged.
+QString nameFromBytes(const QByteArray &bytes);
+QByteArray nameToBytes(const QString &name);
+
 struct ProcessSnapshot {
     pid_t pid = 0;
     QString name;   // full process name (comm, or the executable's base name where comm is cut)
-    char state = '?'; // /proc state letter: 'R', 'S', 'T', ...
+    char state = '?'; // /proc state letter: 'R', 'S', 'T', ... (never 'Z': a zombie is not running)
 };
 
 // One process with its recent CPU use, for the whole-table readers.
@@ -71,8 +78,23 @@ public:
     // cannot be read.
     virtual std::optional<QList<ProcessUsage>> processUsage() = 0;
 
+    // A sampling pass over the listed applications begins: the processes are
+    // walked once for the whole pass, each step then reads only the stat files
+    // of its own application.
+    virtual void beginSamplingPass() {}
+
     // A strict decimal process id > 0, or nullopt.
     static std::optional<pid_t> parsePid(const QString &text);
+
+    // Once the program has begun to quit, no process is stopped any more: the
+    // last resume must be the last word. Every table refuses SIGSTOP from then.
+    static void refuseStops();
+    static bool stopsRefused();
+    // Counts stop signals delivered, so the quit can tell whether one went out
+    // after its resume.
+    static quint64 stopsSent();
+    static void noteStopSent();
+    static void allowStopsForTests();
 };
 
 } // namespace platform

@@ -6,6 +6,7 @@
 #include "processtable.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <unordered_map>
 
@@ -26,9 +27,21 @@ public:
     bool signalPid(pid_t pid, int sig) override;
     int continueAllStopped() override;
     std::optional<QList<ProcessUsage>> processUsage() override;
+    void beginSamplingPass() override { m_walkNs = 0; }
+
+    // What /proc says of one process of any user right now.
+    struct Identity {
+        unsigned long long startTicks = 0; // since boot: with the pid, names one process for good
+        uid_t uid = 0;                     // real uid
+        char state = '?';
+        QByteArray name;                   // full name, exact bytes
+    };
+    static std::optional<Identity> identityOf(pid_t pid);
+    // Only the start time (one small read): is pid still the same process?
+    static std::optional<unsigned long long> startTicksOf(pid_t pid);
 
     // The full process name of one process by the table's rule ("" when it
-    // cannot be read). Any user's process.
+    // cannot be read or the process is a zombie). Any user's process.
     static QString fullNameOf(pid_t pid);
 
     // Forgets the cached /proc walk so the next query walks again.
@@ -45,10 +58,9 @@ private:
         unsigned long inode = 0;          // /proc/PID's inode at the last walk: changes when the pid is reused
         unsigned long long startTicks = 0;
         bool ours = false;
-        QString name;
+        QByteArray name;
         QByteArray comm;
         long long identityNs = 0;         // when name and owner were read
-        bool young = false;               // read right after start: may still exec, read again
         unsigned generation = 0;
         // Last CPU reading.
         bool hasReading = false;
@@ -57,30 +69,39 @@ private:
         double lastPercent = 0;
         int statFd = -1;                  // /proc/PID/stat kept open once the process matched a name
     };
+    enum class Rechecks { None, Due, All };
+    enum class Delivery { NotIt, Sent, Failed };
 
-    bool refresh(bool force, bool rechecksAllowed = true);
+    bool refresh(long long maxAgeNs, Rechecks rechecks);
     bool readIdentity(pid_t pid, Entry &entry, long long nowNs);
     bool readStat(pid_t pid, StatFields &out) const;
-    QList<pid_t> matching(const QString &name) const;
-    // matching(), walking afresh when the reused walk knows no such process.
-    QList<pid_t> lookup(const QString &name);
+    // The pids the walk knows under that name, ascending; walks again (reading
+    // every name afresh) when it knows none.
+    QList<pid_t> lookup(const QByteArray &name);
     bool readStatHeld(pid_t pid, Entry &e, StatFields &out);
     void releaseFd(Entry &e);
     // Reads the stat of a matched process and tells whether it is still the
-    // process of that name the walk saw.
-    bool confirm(pid_t pid, const QString &name, StatFields &stat);
+    // running process of that name the walk saw.
+    bool confirm(pid_t pid, const QByteArray &name, StatFields &stat);
+    void rename(pid_t pid, Entry &e, const QByteArray &name);
+    void indexAdd(pid_t pid, const Entry &e);
+    void indexRemove(pid_t pid, const Entry &e);
     double percentFor(Entry &entry, const StatFields &stat, long long nowNs);
-    QString resolveName(pid_t pid, const QByteArray &comm) const;
     long long bootAgeNs(unsigned long long startTicks, long long bootNowNs) const;
+    // Sends sig to pid only if it is at this moment the process of that name
+    // the walk saw (same start time, not a zombie).
+    Delivery signalIfStill(pid_t pid, Entry &e, const QByteArray &name, int sig);
 
     int m_procFd = -1;
     uid_t m_uid;
     pid_t m_self;
     long m_hz;
     long long m_walkNs = 0;
+    long long m_fullWalkNs = 0;
     unsigned m_generation = 0;
     int m_heldFds = 0;
     std::unordered_map<pid_t, Entry> m_entries;
+    QHash<QByteArray, QList<pid_t>> m_byName; // the user's processes by name (ours left out)
 };
 
 } // namespace platform

@@ -1,22 +1,66 @@
 #include "platform/singleinstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
+
 const QByteArray kReopen = QByteArrayLiteral("reopen\n");
+
+// A real folder (not a link) of this user that nobody else can write or read.
+bool privateToUs(const QByteArray &path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+           && (st.st_mode & 0077) == 0;
+}
+
+// The display as part of a file name.
+QString displayPart()
+{
+    QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        display = "none";
+    for (char &c : display)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
+            c = '_';
+    return QString::fromLatin1(display);
+}
+
+} // namespace
+
+QString SingleInstance::privateFolder(const QString &runtimeDir, const QString &tempBase)
+{
+    const QByteArray runtime = QFile::encodeName(runtimeDir);
+    if (privateToUs(runtime))
+        return runtimeDir;
+    if (tempBase.isEmpty())
+        return {};
+    const QString own = tempBase + QStringLiteral("/quolvex-%1").arg(::getuid());
+    const QByteArray path = QFile::encodeName(own);
+    // Made here with the right mode, or made before: then it must be ours and
+    // private, never taken over (another user may have made it first).
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return privateToUs(path) ? own : QString();
 }
 
 QString SingleInstance::defaultServerName()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return QDir(runtime).filePath(QStringLiteral("quolvex.sock"));
-    return QStringLiteral("quolvex-%1").arg(::getuid());
+    const QString folder = privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("quolvex-%1.sock").arg(displayPart()));
 }
 
 SingleInstance::SingleInstance(QString serverName, QObject *parent)
@@ -24,10 +68,37 @@ SingleInstance::SingleInstance(QString serverName, QObject *parent)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    delete m_server; // removes the socket while the lock is still held
+    m_server = nullptr;
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+SingleInstance::Claim SingleInstance::claim()
+{
+    if (m_lockFd >= 0)
+        return Claim::First;
+    if (m_name.isEmpty())
+        return Claim::Unavailable;
+    const QByteArray path = QFile::encodeName(lockPath());
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Claim::Unavailable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? Claim::Taken : Claim::Unavailable;
+    }
+    m_lockFd = fd;
+    return Claim::First;
+}
 
 bool SingleInstance::sendReopen(int timeoutMs)
 {
+    if (m_name.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_name);
     if (!socket.waitForConnected(timeoutMs))
@@ -45,21 +116,15 @@ bool SingleInstance::listen()
 {
     if (m_server)
         return true;
+    if (claim() != Claim::First)
+        return false;
+    // The lock is ours: a socket file there is one a dead instance left.
+    QLocalServer::removeServer(m_name);
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(m_name)) {
-        // A socket left behind by an instance that died: nobody answers on it.
-        QLocalSocket probe;
-        probe.connectToServer(m_name);
-        if (probe.waitForConnected(300)) {
-            delete server;
-            return false;
-        }
-        QLocalServer::removeServer(m_name);
-        if (!server->listen(m_name)) {
-            delete server;
-            return false;
-        }
+        delete server;
+        return false;
     }
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);

@@ -1,6 +1,10 @@
 #pragma once
-// One running program per user: a second launch hands a reopen message to the
-// running one over a local socket and ends.
+// One running program per user and display. The first instance holds a lock
+// file (flock) in a folder only the user can write: the kernel lets it go
+// when the process ends however it ends, so a crash leaves nothing held. A
+// later launch finds the lock taken, hands the reopen message to the running
+// one over a local socket beside it, and ends, whether or not the running one
+// answers in time.
 
 #include <QObject>
 #include <QString>
@@ -12,19 +16,33 @@ namespace platform {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The per-user socket: in $XDG_RUNTIME_DIR when set (private to the user),
-    // else a name carrying the user id in the temporary folder.
+    // A folder only the user can write: $XDG_RUNTIME_DIR when it is the user's
+    // own and private, else tempBase/quolvex-UID, made with mode 0700 and
+    // checked (owner, mode, not a link). "" when neither is safe.
+    static QString privateFolder(const QString &runtimeDir, const QString &tempBase);
+    // The socket for this user and display, in the private folder ("" when
+    // there is none).
     static QString defaultServerName();
 
     explicit SingleInstance(QString serverName = defaultServerName(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    enum class Claim {
+        First,      // this instance holds the lock
+        Taken,      // another instance runs
+        Unavailable // no safe place for the lock: nothing guards
+    };
+    // Takes the lock (without waiting) and keeps it for the object's life.
+    Claim claim();
+
     // Hands the reopen message to a running instance. True when one took it.
     bool sendReopen(int timeoutMs = 1000);
-    // Starts answering later launches. False when the socket cannot be had.
+    // Starts answering later launches; only the holder of the lock listens.
+    // False when the lock or the socket cannot be had.
     bool listen();
 
     const QString &serverName() const { return m_name; }
+    QString lockPath() const { return m_name + QStringLiteral(".lock"); }
 
 signals:
     void reopenRequested();
@@ -33,6 +51,7 @@ private:
     void onNewConnection();
 
     QString m_name;
+    int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
 };
 

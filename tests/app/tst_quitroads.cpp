@@ -6,6 +6,7 @@
 #include "app/appwindows.h"
 #include "app/progresswindow.h"
 #include "app/quolvex.h"
+#include "platform/processtable.h"
 #include "support/app_fixture.h"
 #include "support/testmain.h"
 
@@ -79,6 +80,31 @@ private slots:
         QVERIFY(fromQuitWindow);
         QVERIFY(!window.isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Once the quit has begun no stop goes out; should one have gone out
+    // after the resume all the same, the loop's end resumes again.
+    void lastResumeComesAfterEveryStop()
+    {
+        Quolvex *app = Quolvex::app();
+        app->ResetQuitStateForTests();
+        int resumed = 0;
+        bool refusedAtResume = false;
+        app->ResumeStoppedProcesses = [&] {
+            refusedAtResume = platform::ProcessTable::stopsRefused();
+            if (++resumed == 1)
+                platform::ProcessTable::noteStopSent();
+            return 0;
+        };
+        QTimer::singleShot(0, app, [] { ::raise(SIGTERM); });
+        QTimer::singleShot(5000, app, [] { QCoreApplication::exit(99); });
+        const int code = QCoreApplication::exec();
+        QCoreApplication::removePostedEvents(app, QEvent::Quit);
+        QCOMPARE(code, 0);
+        QVERIFY(refusedAtResume);
+        QCOMPARE(resumed, 2);
+        app->ResetQuitStateForTests();
+        QVERIFY(!platform::ProcessTable::stopsRefused());
     }
 };
 

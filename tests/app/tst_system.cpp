@@ -16,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class TestSystem : public QObject {
@@ -161,6 +166,73 @@ private slots:
         QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
         QVERIFY(handOverFromAnotherThread(name));
         QCOMPARE(reopened.size(), 1);
+    }
+
+    // The lock goes with the process that held it, however it ended.
+    void lockHeldByOneInstanceAtATime()
+    {
+        const QString name = m_home.path() + QStringLiteral("/locked.sock");
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(QFile::encodeName(name + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+            ::flock(fd, LOCK_EX);
+            [[maybe_unused]] ssize_t n = ::write(ready[1], "x", 1);
+            for (;;)
+                ::pause();
+        }
+        QVERIFY(child > 0);
+        char byte;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+        {
+            platform::SingleInstance second(name);
+            QCOMPARE(second.claim(), platform::SingleInstance::Claim::Taken);
+            QVERIFY(!second.listen());
+        }
+        ::kill(child, SIGKILL); // a crash
+        ::waitpid(child, nullptr, 0);
+        platform::SingleInstance first(name);
+        QCOMPARE(first.claim(), platform::SingleInstance::Claim::First);
+        QVERIFY(first.listen());
+        QCOMPARE(platform::SingleInstance(name).claim(), platform::SingleInstance::Claim::Taken);
+        QCOMPARE(platform::SingleInstance(QString()).claim(), platform::SingleInstance::Claim::Unavailable);
+    }
+
+    void privateFolderIsOursAlone()
+    {
+        const QString base = m_home.path() + QStringLiteral("/tmpbase");
+        QVERIFY(QDir().mkpath(base));
+        const QString own = base + QStringLiteral("/quolvex-%1").arg(::getuid());
+        const QString runtime = m_home.path() + QStringLiteral("/run");
+        QVERIFY(QDir().mkpath(runtime));
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        QCOMPARE(platform::SingleInstance::privateFolder(runtime, base), runtime);
+
+        // A runtime folder others can enter is not used; the own folder is
+        // made private.
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+        QCOMPARE(platform::SingleInstance::privateFolder(runtime, base), own);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), own);
+
+        // Made before by someone else, or open to others: never taken over.
+        QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+        QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), QString());
+        QVERIFY(QDir(own).removeRecursively());
+        QVERIFY(QFile::link(runtime, own));
+        QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), QString());
+        QVERIFY(QFile::remove(own));
+        if (::geteuid() == 0) {
+            QVERIFY(QDir().mkdir(own));
+            QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+            QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+            QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), QString());
+        }
     }
 
     // A socket file left by an ended run does not keep the next run from

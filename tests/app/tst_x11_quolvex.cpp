@@ -181,6 +181,43 @@ private slots:
         readTrace();
         QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
     }
+
+    // A first instance that cannot answer in time (stopped here) still keeps
+    // a second launch from starting a full program.
+    void lateFirstInstanceStillKeepsTheSecondOut()
+    {
+        QProcess first;
+        first.setProcessEnvironment(m_env);
+        first.start(binary(), {});
+        QVERIFY(first.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), 10000);
+        const pid_t firstPid = pid_t(first.processId());
+        QCOMPARE(::kill(firstPid, SIGSTOP), 0);
+        QVERIFY(testsupport::ChildProcesses::waitForState(firstPid, 'T'));
+
+        QProcess second;
+        second.setProcessEnvironment(m_env);
+        second.start(binary(), {});
+        const bool ended = second.waitForFinished(6000);
+        QCOMPARE(::kill(firstPid, SIGCONT), 0);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished();
+        }
+        QVERIFY(ended);
+        QCOMPARE(second.exitCode(), 0);
+
+        // The first one runs on and still answers later launches.
+        QProcess third;
+        third.setProcessEnvironment(m_env);
+        third.start(binary(), {});
+        QVERIFY(third.waitForFinished(5000));
+        QCOMPARE(third.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(::kill(firstPid, SIGTERM), 0);
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitCode(), 0);
+    }
 };
 
 namespace {

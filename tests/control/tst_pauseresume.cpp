@@ -1,5 +1,6 @@
 // Pause and resume of the selected rows, the pause command and its caption,
 // resume and quit by process id: over the fake process table.
+#include "app/quolvex.h"
 #include "control/pauseresume.h"
 #include "framework/modal.h"
 #include "support/control_fixture.h"
@@ -232,6 +233,41 @@ private slots:
         QCOMPARE(table().signalsSentTo(QStringLiteral("c")), (QList<int>{SIGCONT}));
         QCOMPARE(cell(0, 1), P);
         QCOMPARE(cell(1, 1), A);
+    }
+
+    // A quit (a signal, here) that runs the whole quit sequence inside the
+    // walk's box: the walk goes on, but stops nothing after the resume.
+    void quitInsideTheWalkStopsNothing()
+    {
+        Quolvex *app = Quolvex::app();
+        app->ResetQuitStateForTests();
+        const auto keptExit = app->ExitProcess;
+        const auto keptResume = app->ResumeStoppedProcesses;
+        int resumed = 0;
+        app->ExitProcess = [](int) {};
+        app->ResumeStoppedProcesses = [&] {
+            ++resumed;
+            return table().continueAllStopped();
+        };
+        table().add(QStringLiteral("b"));
+        setRows(w, {{QStringLiteral("gone"), A, QString()}, {QStringLiteral("b"), A, QString()}});
+        w->AppStateList.insert(QStringLiteral("gone"), A);
+        w->AppStateList.insert(QStringLiteral("b"), A);
+        selectRows(w, {0, 1});
+        framework::Modal::setBoxAnswerer([&](const framework::MessageBoxRequest &) {
+            app->RequestQuit(0);
+            app->ResumeAppsAndQuit();
+            return 0;
+        });
+        w->TogglePause();
+        const int resumedInWalk = resumed;
+        app->ExitProcess = keptExit;
+        app->ResumeStoppedProcesses = keptResume;
+        app->ResetQuitStateForTests();
+        QCOMPARE(resumedInWalk, 1);
+        QVERIFY(table().signalsSentTo(QStringLiteral("b")).isEmpty());
+        QCOMPARE(table().stateOfName(QStringLiteral("b")), 'S');
+        QCOMPARE(w->AppStateList.value(QStringLiteral("b")), A);
     }
 
     void closedOnResume()

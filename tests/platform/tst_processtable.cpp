@@ -8,7 +8,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::LinuxProcessTable;
@@ -29,7 +34,46 @@ private slots:
     void signalPidChecks();
     void neverListsItself();
     void endedProcessIsGone();
+    void namesAreBytes_data();
+    void namesAreBytes();
+    void namesDifferingInInvalidBytesStayApart();
+    void execdProcessGoesByItsNewName();
+    void zombieIsNotRunning();
+    void stopsRefusedOnceQuitting();
 };
+
+namespace {
+
+// A child of this test under a name of raw bytes (up to 15), idle until killed.
+pid_t forkNamed(const QByteArray &comm)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_NAME, comm.constData(), 0, 0, 0);
+        for (;;)
+            pause();
+    }
+    return pid;
+}
+
+void endForked(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool waitForComm(pid_t pid, const QByteArray &comm)
+{
+    for (int i = 0; i < 1000; ++i) {
+        QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (f.open(QIODevice::ReadOnly) && f.readAll() == comm + '\n')
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+} // namespace
 
 void TestProcessTable::parsePid_data()
 {
@@ -295,6 +339,135 @@ void TestProcessTable::endedProcessIsGone()
     QCOMPARE(table.stateOf(name), QString());
     QCOMPARE(table.cpuText(name), QString());
     QCOMPARE(table.signalAll(name, SIGCONT), 0);
+}
+
+void TestProcessTable::namesAreBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QByteArray("editor");
+    QTest::newRow("utf-8 and emoji") << QByteArray("caf\xc3\xa9 \xf0\x9f\x98\xb4");
+    QTest::newRow("stray byte") << QByteArray("a\xff" "b");
+    QTest::newRow("overlong") << QByteArray("\xc0\x80x");
+    QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80");
+    QTest::newRow("cut sequence") << QByteArray("x\xe2\x82");
+    QTest::newRow("astral then stray") << QByteArray("\xf0\x90\x82\x80\x80");
+    QTest::newRow("beyond unicode") << QByteArray("\xf4\x90\x80\x80");
+}
+
+void TestProcessTable::namesAreBytes()
+{
+    QFETCH(QByteArray, bytes);
+    const QString text = platform::nameFromBytes(bytes);
+    QCOMPARE(platform::nameToBytes(text), bytes);
+    if (QString::fromUtf8(bytes).toUtf8() == bytes)
+        QCOMPARE(text, QString::fromUtf8(bytes)); // valid text reads as usual
+    else
+        QVERIFY(text != QString::fromUtf8(bytes));
+}
+
+// Two names that only differ in bytes that are not UTF-8 are two applications.
+void TestProcessTable::namesDifferingInInvalidBytesStayApart()
+{
+    const QByteArray u = QByteArray::number(getpid());
+    const QByteArray first = "qb\xff" + u, second = "qb\xfe" + u;
+    const pid_t a = forkNamed(first), b = forkNamed(second);
+    QVERIFY(a > 0 && b > 0);
+    QVERIFY(waitForComm(a, first) && waitForComm(b, second));
+
+    LinuxProcessTable table;
+    const QString firstName = platform::nameFromBytes(first), secondName = platform::nameFromBytes(second);
+    QVERIFY(firstName != secondName);
+    QStringList listed;
+    const QList<platform::ProcessSnapshot> all = table.processes().value();
+    for (const platform::ProcessSnapshot &p : all)
+        if (p.pid == a || p.pid == b)
+            listed << p.name;
+    QCOMPARE(listed.size(), 2);
+    QVERIFY(listed.contains(firstName) && listed.contains(secondName));
+    QCOMPARE(LinuxProcessTable::fullNameOf(a), firstName);
+    QCOMPARE(table.pidsOf(firstName).value(), QList<pid_t>{a});
+    QCOMPARE(table.signalAll(firstName, SIGSTOP), 1);
+    QVERIFY(ChildProcesses::waitForState(a, 'T'));
+    QCOMPARE(ChildProcesses::stateOf(b), 'S');
+    QCOMPARE(table.stateOf(secondName), QStringLiteral("S"));
+    endForked(a);
+    endForked(b);
+}
+
+// A process that exec'd another program is that program for every signal and
+// every question, however recently its old name was read.
+void TestProcessTable::execdProcessGoesByItsNewName()
+{
+    ChildProcesses children;
+    const QString u = ChildProcesses::unique();
+    const QString oldName = QStringLiteral("qold") + u, newName = QStringLiteral("qnew") + u;
+    QTemporaryDir dir;
+    const QString newPath = dir.filePath(newName);
+    QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), newPath));
+    QFile::setPermissions(newPath, QFile::ReadOwner | QFile::ExeOwner);
+    const pid_t pid = children.start(QStringLiteral("/bin/sh"), oldName,
+                                     {QStringLiteral("-c"), QStringLiteral("sleep 3; exec '%1' 600").arg(newPath)});
+    QVERIFY(pid);
+
+    // Known for a while under its old name when it execs.
+    QThread::msleep(2200);
+    LinuxProcessTable table;
+    QCOMPARE(table.pidsOf(oldName).value(), QList<pid_t>{pid});
+    QVERIFY(waitForComm(pid, newName.toUtf8()));
+
+    QCOMPARE(table.signalAll(oldName, SIGSTOP), 0);
+    QCOMPARE(table.signalAll(oldName, SIGKILL), 0);
+    QThread::msleep(50);
+    QCOMPARE(ChildProcesses::stateOf(pid), 'S');
+    QCOMPARE(table.pidsOf(oldName).value(), QList<pid_t>{});
+    QCOMPARE(table.pidsOf(newName).value(), QList<pid_t>{pid});
+    QCOMPARE(table.stateOf(newName), QStringLiteral("S"));
+}
+
+void TestProcessTable::zombieIsNotRunning()
+{
+    const QByteArray name = "qzombie" + QByteArray::number(getpid());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_NAME, name.constData(), 0, 0, 0);
+        _exit(0);
+    }
+    QVERIFY(pid > 0);
+    QVERIFY(ChildProcesses::waitForState(pid, 'Z')); // not reaped yet
+    LinuxProcessTable table;
+    const QString text = QString::fromLatin1(name);
+    QCOMPARE(table.pidsOf(text).value(), QList<pid_t>{});
+    QCOMPARE(table.stateOf(text), QString());
+    QCOMPARE(table.cpuText(text), QString());
+    QCOMPARE(table.signalAll(text, SIGSTOP), 0);
+    QCOMPARE(LinuxProcessTable::fullNameOf(pid), QString());
+    const QList<platform::ProcessSnapshot> all = table.processes().value();
+    for (const platform::ProcessSnapshot &p : all)
+        QVERIFY(p.pid != pid);
+    waitpid(pid, nullptr, 0);
+}
+
+void TestProcessTable::stopsRefusedOnceQuitting()
+{
+    ChildProcesses children;
+    const QString name = QStringLiteral("qquit ") + ChildProcesses::unique();
+    const pid_t pid = children.startSleeper(name);
+    LinuxProcessTable table;
+    const quint64 before = ProcessTable::stopsSent();
+    QCOMPARE(table.signalAll(name, SIGSTOP), 1);
+    QCOMPARE(ProcessTable::stopsSent(), before + 1);
+    QVERIFY(ChildProcesses::waitForState(pid, 'T'));
+    QCOMPARE(table.signalAll(name, SIGCONT), 1);
+    QVERIFY(ChildProcesses::waitForState(pid, 'S'));
+
+    ProcessTable::refuseStops();
+    QCOMPARE(table.signalAll(name, SIGSTOP), -1);
+    QVERIFY(!table.signalPid(pid, SIGSTOP));
+    QThread::msleep(50);
+    QCOMPARE(ChildProcesses::stateOf(pid), 'S');
+    QCOMPARE(table.signalAll(name, SIGCONT), 1); // resuming goes on
+    ProcessTable::allowStopsForTests();
+    QCOMPARE(ProcessTable::stopsSent(), before + 1);
 }
 
 // continueAllStopped() reaches every stopped process of the user.

@@ -13,9 +13,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <functional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::X11DesktopSession;
@@ -51,6 +53,8 @@ private slots:
     void withoutWindowManager();
     void withWindowManager();
     void noDisplayIsFailure();
+    void reusedWindowIdBelongsToTheNewClient();
+    void windowsOwnWordOnlyFromThisHostAndUser();
 
 private:
     pid_t startApp(ChildProcesses &children, const QString &name)
@@ -217,6 +221,106 @@ void TestX11DesktopSession::noDisplayIsFailure()
     QCOMPARE(session.failureReason(), QStringLiteral("no X display is set"));
     qunsetenv("QUOLVEX_DESKTOP_DISPLAY");
     QVERIFY(session.regularAppNames().has_value());
+}
+
+// The server hands a closed client's window ids to the next client: the
+// window is then the new program's, never the old (dead) owner's.
+void TestX11DesktopSession::reusedWindowIdBelongsToTheNewClient()
+{
+    X11DesktopSession session;
+    if (session.windowManagerRunning())
+        QSKIP("a window manager already runs on this display");
+    ChildProcesses children;
+    const QString u = ChildProcesses::unique();
+    const QString firstName = QStringLiteral("qxfirst") + u, secondName = QStringLiteral("qxsecond") + u;
+    auto listed = [&](const QString &n) { return session.regularAppNames().value_or(QStringList()).count(n); };
+    const pid_t first = startApp(children, firstName);
+    QVERIFY(first);
+    QVERIFY(waitUntil([&] { return listed(firstName) == 1; }));
+    const QList<unsigned long> firstWindows = session.clientWindowsOf(first);
+    QCOMPARE(firstWindows.size(), 1);
+    // Connected now, so that it takes no client slot in between.
+    X11DesktopSession probe;
+    QVERIFY(probe.regularAppNames().has_value());
+    children.kill(first);
+
+    // No query of this session between the two clients.
+    const pid_t second = startApp(children, secondName);
+    QVERIFY(second);
+    QList<unsigned long> secondWindows;
+    QVERIFY(waitUntil([&] {
+        secondWindows = probe.clientWindowsOf(second);
+        return !secondWindows.isEmpty();
+    }));
+    // Tests running beside this one share the display: one of their clients
+    // may have taken the id.
+    if (secondWindows != firstWindows)
+        QSKIP("another client took the window id");
+    QVERIFY(waitUntil([&] { return listed(secondName) == 1; }, 3000));
+    QCOMPARE(listed(firstName), 0);
+    QCOMPARE(session.clientWindowsOf(second), secondWindows);
+}
+
+// Without the X-Resource extension a window names its owner itself
+// (_NET_WM_PID): believed only for a client on this machine, and only the
+// user's own processes are listed.
+void TestX11DesktopSession::windowsOwnWordOnlyFromThisHostAndUser()
+{
+    ChildProcesses children;
+    const QString name = QStringLiteral("qxword") + ChildProcesses::unique();
+    const pid_t sleeper = children.startSleeper(name);
+    QVERIFY(sleeper);
+    char host[256] = {};
+    QCOMPARE(gethostname(host, sizeof host - 1), 0);
+
+    Display *d = XOpenDisplay(nullptr);
+    QVERIFY(d);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+    const Atom netWmPid = XInternAtom(d, "_NET_WM_PID", False);
+    auto claim = [&](pid_t pid, const char *machine) {
+        unsigned long value = static_cast<unsigned long>(pid);
+        XChangeProperty(d, w, netWmPid, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char *>(&value), 1);
+        XTextProperty text;
+        char *list[] = {const_cast<char *>(machine)};
+        XStringListToTextProperty(list, 1, &text);
+        XSetWMClientMachine(d, w, &text);
+        XFree(text.value);
+        XSync(d, False);
+    };
+    auto listedNow = [&](const QString &n) {
+        X11DesktopSession session;
+        session.setResourceExtensionUsed(false);
+        return session.regularAppNames().value_or(QStringList()).contains(n);
+    };
+    claim(sleeper, "elsewhere.invalid");
+    XMapWindow(d, w);
+    XSync(d, False);
+    QVERIFY(!waitUntil([&] { return listedNow(name); }, 500));
+    claim(sleeper, host);
+    QVERIFY(waitUntil([&] { return listedNow(name); }, 5000));
+
+    if (::geteuid() == 0) {
+        // A process of another user, named by a local window: left out.
+        const QString otherName = platform::LinuxProcessTable::fullNameOf(getpid());
+        const pid_t other = fork();
+        if (other == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        QVERIFY(other > 0);
+        QVERIFY(waitUntil([&] {
+            const auto id = platform::LinuxProcessTable::identityOf(other);
+            return id && id->uid == 65534;
+        }));
+        claim(other, host);
+        QVERIFY(!waitUntil([&] { return listedNow(otherName); }, 500));
+        ::kill(other, SIGKILL);
+        waitpid(other, nullptr, 0);
+    }
+    XDestroyWindow(d, w);
+    XCloseDisplay(d);
 }
 
 QTEST_GUILESS_MAIN(TestX11DesktopSession)
