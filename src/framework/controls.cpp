@@ -1,6 +1,17 @@
 #include "framework/controls.h"
 
+#include <QMainWindow>
+#include <QMenu>
+
 namespace framework {
+
+QWidget *makeContentArea(QMainWindow *window)
+{
+    auto *content = new QWidget(window);
+    content->setObjectName(QStringLiteral("content"));
+    window->setCentralWidget(content);
+    return content;
+}
 
 void setPixelFont(QWidget *w, int px)
 {
@@ -36,6 +47,19 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
     b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
+}
+
+void popUpContextMenu(QWidget *owner, QWidget *anchor, const QPoint &pos, const std::function<bool(QMenu *)> &construct,
+                      std::function<void(QAction *)> selected)
+{
+    auto *menu = new QMenu(owner);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!construct(menu) || menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    QObject::connect(menu, &QMenu::triggered, owner, std::move(selected));
+    menu->popup(anchor->mapToGlobal(pos));
 }
 
 } // namespace framework

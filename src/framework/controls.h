@@ -8,8 +8,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QMenu;
 
 namespace framework {
+
+// Gives window its content area, the central widget named "content" that the
+// design's positions are measured in.
+QWidget *makeContentArea(QMainWindow *window);
 
 // Sets the font's size in pixels (design points on a 72-dpi screen); a size of
 // 0 or less keeps the inherited font.
@@ -43,5 +52,10 @@ Timer *makeTimer(Owner *owner, const char *name, int periodMs, Timer::RunMode mo
     QObject::connect(t, &Timer::Action, owner, handler);
     return t;
 }
+
+// Opens a context menu at pos (anchor's coordinates) once construct has filled
+// it and answered true; the chosen item goes to selected. An empty menu stays shut.
+void popUpContextMenu(QWidget *owner, QWidget *anchor, const QPoint &pos, const std::function<bool(QMenu *)> &construct,
+                      std::function<void(QAction *)> selected);
 
 } // namespace framework

@@ -470,14 +470,9 @@ void InfosWin::ShowAppSwitchMenu()
 
 void InfosWin::openActionsMenu(framework::Canvas *canvas, const QPoint &pos)
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (!AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
-        delete menu;
-        return;
-    }
-    connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
-    menu->popup(canvas->mapToGlobal(pos));
+    framework::popUpContextMenu(
+        this, canvas, pos, [&](QMenu *menu) { return AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()); },
+        [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
 }
 
 bool InfosWin::AppIconCanvas_ConstructContextualMenu(QMenu *base, int, int)

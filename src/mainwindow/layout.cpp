@@ -100,14 +100,10 @@ void MainWindow::_CreateControls0()
         return AppListBox_PaintCellText(g, row, col, r, sel);
     };
     connect(AppListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (!AppListBox_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppListBox_ContextualMenuItemSelected(a); });
-        menu->popup(AppListBox->viewport()->mapToGlobal(pos));
+        framework::popUpContextMenu(
+            this, AppListBox->viewport(), pos,
+            [&](QMenu *menu) { return AppListBox_ConstructContextualMenu(menu, pos.x(), pos.y()); },
+            [this](QAction *a) { AppListBox_ContextualMenuItemSelected(a); });
     });
     connect(AppListBox->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { AppListBox_HeaderPressed(column); });
@@ -264,14 +260,10 @@ void MainWindow::_CreateControls1()
     m_locks->add(AppIconCanvas, QRect(16, 9, 38, 38), kLeftTop);
     AppIconCanvas->paint = [this](QPainter &g) { AppIconCanvas_Paint(g); };
     connect(AppIconCanvas, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (!AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
-        menu->popup(AppIconCanvas->mapToGlobal(pos));
+        framework::popUpContextMenu(
+            this, AppIconCanvas, pos,
+            [&](QMenu *menu) { return AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()); },
+            [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
     });
     AppIconCanvas->installEventFilter(this);
 

@@ -121,9 +121,7 @@ Toolbar1::Toolbar1(QWidget *parent) : QToolBar(parent)
 
 SettingsWindow::SettingsWindow()
 {
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("content"));
-    setCentralWidget(content);
+    framework::makeContentArea(this);
     Layout();
     CreateControls();
     AddMenuHandlers();
