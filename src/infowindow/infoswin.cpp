@@ -4,6 +4,7 @@
 #include "infowindow/infoswin.h"
 
 #include "app/quolvex.h"
+#include "framework/controls.h"
 #include "framework/modal.h"
 #include "infowindow/logic/cpugraph.h"
 #include "infowindow/logic/infotexts.h"
@@ -24,6 +25,9 @@
 
 using framework::Locks;
 using framework::Timer;
+using framework::makeButton;
+using framework::makeLabel;
+using framework::makeTimer;
 
 namespace {
 const Locks kLeftTop{true, true, false, false};
@@ -36,13 +40,12 @@ const Locks kLeftRightBottom{true, false, true, true};
 
 const QString kSelectedApp = QStringLiteral("Selected app");
 
-void setPixelFont(QWidget *w, int px)
+// The window's buttons never take the focus from the list.
+QPushButton *unfocusedButton(QWidget *parent, const char *name, const QString &caption)
 {
-    if (px <= 0)
-        return;
-    QFont f = w->font();
-    f.setPixelSize(px);
-    w->setFont(f);
+    QPushButton *b = makeButton(parent, name, caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }
 
 // The arrow picture beside the icon: made at its first use and kept.
@@ -100,39 +103,15 @@ void InfosWin::CreateControls()
     _CreateControls0();
 }
 
-QLabel *InfosWin::makeLabel(const char *name, const QColor &colour, int pixelSize, const QString &text)
-{
-    auto *l = new QLabel(this);
-    l->setObjectName(QString::fromLatin1(name));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    l->setWordWrap(false);
-    setPixelFont(l, pixelSize);
-    l->setText(text);
-    return l;
-}
-
-QPushButton *InfosWin::makeButton(const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 void InfosWin::_CreateControls0()
 {
     m_locks = new framework::LockLayout(this, kDesignSize);
 
-    AppNameLabel = makeLabel("AppNameLabel", Qt::black, 12, kSelectedApp);
+    AppNameLabel = makeLabel(this, "AppNameLabel", Qt::black, kSelectedApp, 12);
     AppNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_locks->add(AppNameLabel, QRect(68, 13, 170, 23), kLeftTopRight);
 
-    InfosTxt = makeLabel("InfosTxt", Qt::black, 10, QStringLiteral("PID"));
+    InfosTxt = makeLabel(this, "InfosTxt", Qt::black, QStringLiteral("PID"), 10);
     m_locks->add(InfosTxt, QRect(454, -132, 194, 23), kLeftTopRight);
 
     CPUCanvas = new framework::Canvas(this);
@@ -144,12 +123,8 @@ void InfosWin::_CreateControls0()
     CPUCanvas->paint = [this](QPainter &g) { CPUCanvas_Paint(g); };
     CPUCanvas->installEventFilter(this);
 
-    CPUTimer = new Timer(100, Timer::RunMode::Multiple, this);
-    CPUTimer->setObjectName(QStringLiteral("CPUTimer"));
-    connect(CPUTimer, &Timer::Action, this, &InfosWin::CPUTimer_Action);
-    cpuGraphTimer = new Timer(100, Timer::RunMode::Multiple, this);
-    cpuGraphTimer->setObjectName(QStringLiteral("cpuGraphTimer"));
-    connect(cpuGraphTimer, &Timer::Action, this, &InfosWin::cpuGraphTimer_Action);
+    CPUTimer = makeTimer(this, "CPUTimer", 100, Timer::RunMode::Multiple, &InfosWin::CPUTimer_Action);
+    cpuGraphTimer = makeTimer(this, "cpuGraphTimer", 100, Timer::RunMode::Multiple, &InfosWin::cpuGraphTimer_Action);
 
     AppIconCanvas = new framework::Canvas(this);
     AppIconCanvas->setObjectName(QStringLiteral("AppIconCanvas"));
@@ -162,19 +137,19 @@ void InfosWin::_CreateControls0()
     connect(AppIconCanvas, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { openActionsMenu(AppIconCanvas, pos); });
 
-    Infosbottom = makeLabel("Infosbottom", QColor(0x5E, 0x5E, 0x5E), 11, QStringLiteral("Waiting for data..."));
+    Infosbottom = makeLabel(this, "Infosbottom", QColor(0x5E, 0x5E, 0x5E), QStringLiteral("Waiting for data..."), 11);
     Infosbottom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Infosbottom->setToolTip(QStringLiteral("Simulated CPU usage of active applications."));
     Infosbottom->setVisible(false);
     m_locks->add(Infosbottom, QRect(364, -113, 264, 32), kLeftRightBottom);
 
-    BtnControlPlayPause = makeButton("BtnControlPlayPause", QStringLiteral("⏸"));
+    BtnControlPlayPause = unfocusedButton(this, "BtnControlPlayPause", QStringLiteral("⏸"));
     m_locks->add(BtnControlPlayPause, QRect(248, 14, 29, 20), kTopRight);
     connect(BtnControlPlayPause, &QPushButton::clicked, this, [this] { BtnControlPlayPause_Pressed(); });
 
-    LastPeakLabel = makeLabel("LastPeakLabel", Qt::black, 12, QStringLiteral("📈 Last peak: 0%"));
+    LastPeakLabel = makeLabel(this, "LastPeakLabel", Qt::black, QStringLiteral("📈 Last peak: 0%"), 12);
     m_locks->add(LastPeakLabel, QRect(13, 176, 121, 20), kLeftBottom);
-    AverageCPULabel = makeLabel("AverageCPULabel", Qt::black, 12, QStringLiteral("📊 Average: 0%"));
+    AverageCPULabel = makeLabel(this, "AverageCPULabel", Qt::black, QStringLiteral("📊 Average: 0%"), 12);
     m_locks->add(AverageCPULabel, QRect(150, 176, 127, 20), kRightBottom);
 
     Separator1 = new QFrame(this);
@@ -183,16 +158,17 @@ void InfosWin::_CreateControls0()
     Separator1->setFrameShadow(QFrame::Sunken);
     m_locks->add(Separator1, QRect(13, 195, 264, 20), kLeftRightBottom);
 
-    CPUSummaryLabel = makeLabel("CPUSummaryLabel", QColor(0x76, 0x76, 0x75), 10, QStringLiteral("App state description"));
+    CPUSummaryLabel = makeLabel(this, "CPUSummaryLabel", QColor(0x76, 0x76, 0x75),
+                                QStringLiteral("App state description"), 10);
     CPUSummaryLabel->setWordWrap(true);
     CPUSummaryLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_locks->add(CPUSummaryLabel, QRect(13, 215, 262, 30), kLeftRightBottom);
 
-    PauseResumeButton = makeButton("PauseResumeButton", QStringLiteral("Pause this app"));
+    PauseResumeButton = unfocusedButton(this, "PauseResumeButton", QStringLiteral("Pause this app"));
     PauseResumeButton->setVisible(false);
     m_locks->add(PauseResumeButton, QRect(-14, 440, 264, 20), kLeftRightBottom);
     connect(PauseResumeButton, &QPushButton::clicked, this, [this] { PauseResumeButton_Pressed(); });
-    PauseResumeButton1 = makeButton("PauseResumeButton1", QStringLiteral("Close"));
+    PauseResumeButton1 = unfocusedButton(this, "PauseResumeButton1", QStringLiteral("Close"));
     PauseResumeButton1->setVisible(false);
     m_locks->add(PauseResumeButton1, QRect(-14, 408, 264, 20), kLeftRightBottom);
     connect(PauseResumeButton1, &QPushButton::clicked, this, [this] { PauseResumeButton1_Pressed(); });
@@ -210,9 +186,8 @@ void InfosWin::_CreateControls0()
     connect(Canvas1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { openActionsMenu(Canvas1, pos); });
 
-    LowerCPURefresh = new Timer(5000, Timer::RunMode::Single, this);
-    LowerCPURefresh->setObjectName(QStringLiteral("LowerCPURefresh"));
-    connect(LowerCPURefresh, &Timer::Action, this, &InfosWin::LowerCPURefresh_Action);
+    LowerCPURefresh = makeTimer(this, "LowerCPURefresh", 5000, Timer::RunMode::Single,
+                                &InfosWin::LowerCPURefresh_Action);
 
     m_locks->apply();
 }
@@ -495,14 +470,9 @@ void InfosWin::ShowAppSwitchMenu()
 
 void InfosWin::openActionsMenu(framework::Canvas *canvas, const QPoint &pos)
 {
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (!AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
-        delete menu;
-        return;
-    }
-    connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
-    menu->popup(canvas->mapToGlobal(pos));
+    framework::popUpContextMenu(
+        this, canvas, pos, [&](QMenu *menu) { return AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()); },
+        [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
 }
 
 bool InfosWin::AppIconCanvas_ConstructContextualMenu(QMenu *base, int, int)

@@ -122,8 +122,6 @@ private:
     void pausePressed(QPushButton *captionTarget, bool glyph);
     void repaintGraphIfChanged();
     void openActionsMenu(framework::Canvas *canvas, const QPoint &pos);
-    QLabel *makeLabel(const char *name, const QColor &colour, int pixelSize, const QString &text);
-    QPushButton *makeButton(const char *name, const QString &caption);
 
     framework::LockLayout *m_locks = nullptr;
     QPointer<QMenu> m_switchMenu;

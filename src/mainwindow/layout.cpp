@@ -1,6 +1,7 @@
 // The main window's frame and its controls with their design values. Positions
 // are in the content area's coordinates at the design size of 350 x 341.
 
+#include "framework/controls.h"
 #include "framework/emojitext.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
@@ -11,6 +12,9 @@
 
 using framework::Locks;
 using framework::Timer;
+using framework::makeButton;
+using framework::makeTimer;
+using framework::setPixelFont;
 
 namespace {
 constexpr QSize kDesignSize(350, 341);
@@ -23,11 +27,10 @@ const Locks kLeftBottom{true, false, false, true};
 const Locks kTopRight{false, true, true, false};
 const Locks kLeftTopRight{true, true, true, false};
 
-void setPixelFont(QWidget *w, int px)
+// Emoji in colour; a text wider than the label ends with "…".
+QLabel *emojiLabel(const char *name, QWidget *parent, const QColor &textColor)
 {
-    QFont f = w->font();
-    f.setPixelSize(px);
-    w->setFont(f);
+    return framework::setUpLabel(new framework::EmojiLabel(parent), name, textColor);
 }
 } // namespace
 
@@ -50,39 +53,6 @@ void MainWindow::CreateControls()
     _CreateControls0();
     _CreateControls1();
     ConnectListActions();
-}
-
-Timer *MainWindow::makeTimer(const char *name, int periodMs, Timer::RunMode mode, void (MainWindow::*handler)())
-{
-    auto *t = new Timer(this);
-    t->setObjectName(QString::fromLatin1(name));
-    t->setPeriod(periodMs);
-    t->setRunMode(mode);
-    connect(t, &Timer::Action, this, handler);
-    return t;
-}
-
-QLabel *MainWindow::makeLabel(const char *name, QWidget *parent, const QColor &textColor)
-{
-    // Emoji in colour; a text wider than the label ends with "…".
-    auto *l = new framework::EmojiLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, textColor);
-    l->setPalette(pal);
-    l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    l->setWordWrap(false);
-    return l;
-}
-
-QPushButton *MainWindow::makeButton(const char *name, const QString &caption, void (MainWindow::*handler)())
-{
-    auto *b = new QPushButton(caption, centralWidget());
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, handler);
-    return b;
 }
 
 void MainWindow::_CreateControls0()
@@ -130,14 +100,10 @@ void MainWindow::_CreateControls0()
         return AppListBox_PaintCellText(g, row, col, r, sel);
     };
     connect(AppListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (!AppListBox_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppListBox_ContextualMenuItemSelected(a); });
-        menu->popup(AppListBox->viewport()->mapToGlobal(pos));
+        framework::popUpContextMenu(
+            this, AppListBox->viewport(), pos,
+            [&](QMenu *menu) { return AppListBox_ConstructContextualMenu(menu, pos.x(), pos.y()); },
+            [this](QAction *a) { AppListBox_ContextualMenuItemSelected(a); });
     });
     connect(AppListBox->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { AppListBox_HeaderPressed(column); });
@@ -147,7 +113,7 @@ void MainWindow::_CreateControls0()
     // 2. The toolbar member is made with the toolbar commands.
 
     // 3. Footer label.
-    LblTotalCPU = makeLabel("LblTotalCPU", content, listactions::glyphColour(false, palette()));
+    LblTotalCPU = emojiLabel("LblTotalCPU", content, listactions::glyphColour(false, palette()));
     LblTotalCPU->setText(QStringLiteral("Loading app list..."));
     LblTotalCPU->setAlignment(Qt::AlignCenter);
     setPixelFont(LblTotalCPU, 11);
@@ -155,7 +121,7 @@ void MainWindow::_CreateControls0()
     m_footerLocks = new framework::LockLayout(LblTotalCPU, QSize(350, 32));
 
     // 4. Refresh glyph, inside the footer (its rectangle 318,314 in window terms).
-    ReloadAction = makeLabel("ReloadAction", LblTotalCPU, listactions::glyphColour(true, palette()));
+    ReloadAction = emojiLabel("ReloadAction", LblTotalCPU, listactions::glyphColour(true, palette()));
     ReloadAction->setText(QStringLiteral("↻"));
     ReloadAction->setToolTip(QStringLiteral("Refresh apps list (⌘R)"));
     ReloadAction->setAlignment(Qt::AlignCenter);
@@ -164,39 +130,45 @@ void MainWindow::_CreateControls0()
     ReloadAction->installEventFilter(this);
 
     // 5-10. Hidden buttons.
-    Button1 = makeButton("Button1", QStringLiteral("Refresh"), &MainWindow::Button1_Pressed);
+    Button1 = makeButton(content, "Button1", QStringLiteral("Refresh"), this, &MainWindow::Button1_Pressed);
     m_locks->add(Button1, QRect(183, 765, 80, 20), kRightBottom);
-    RelaunchBtn = makeButton("RelaunchBtn", QStringLiteral("Relaunch"), &MainWindow::RelaunchBtn_Pressed);
+    RelaunchBtn = makeButton(content, "RelaunchBtn", QStringLiteral("Relaunch"), this,
+                             &MainWindow::RelaunchBtn_Pressed);
     m_locks->add(RelaunchBtn, QRect(304, 733, 89, 20), kLeftBottom);
-    PauseButton = makeButton("PauseButton", QStringLiteral("⏸ Pause"), &MainWindow::PauseButton_Pressed);
+    PauseButton = makeButton(content, "PauseButton", QStringLiteral("⏸ Pause"), this, &MainWindow::PauseButton_Pressed);
     m_locks->add(PauseButton, QRect(183, 733, 77, 20), kRightBottom);
-    infosButton = makeButton("infosButton", QStringLiteral("Infos"), &MainWindow::infosButton_Pressed);
+    infosButton = makeButton(content, "infosButton", QStringLiteral("Infos"), this, &MainWindow::infosButton_Pressed);
     m_locks->add(infosButton, QRect(183, 701, 66, 20), kRightBottom);
-    InfosButton_MainW = makeButton("InfosButton_MainW", QStringLiteral("ℹ Infos"), &MainWindow::InfosButton_MainW_Pressed);
+    InfosButton_MainW = makeButton(content, "InfosButton_MainW", QStringLiteral("ℹ Infos"), this,
+                                   &MainWindow::InfosButton_MainW_Pressed);
     InfosButton_MainW->setToolTip(QStringLiteral("View detailed information about the selected application."));
     m_locks->add(InfosButton_MainW, QRect(270, 701, 61, 20), kTopRight);
-    ForcequitBtn = makeButton("ForcequitBtn", QStringLiteral("Force Quit…"), &MainWindow::ForcequitBtn_Pressed);
+    ForcequitBtn = makeButton(content, "ForcequitBtn", QStringLiteral("Force Quit…"), this,
+                              &MainWindow::ForcequitBtn_Pressed);
     m_locks->add(ForcequitBtn, QRect(20, 900, 101, 20), kLeftTop);
 
     // 11-17. Hidden labels and toolbar-demo buttons.
-    Label1 = makeLabel("Label1", content, Qt::black);
+    Label1 = emojiLabel("Label1", content, Qt::black);
     Label1->setText(QStringLiteral("Untitled"));
     m_locks->add(Label1, QRect(12, 733, 172, 20), kLeftTop);
-    ToggleToolbar = makeButton("ToggleToolbar", QStringLiteral("Hide"), &MainWindow::ToggleToolbar_Pressed);
+    ToggleToolbar = makeButton(content, "ToggleToolbar", QStringLiteral("Hide"), this,
+                               &MainWindow::ToggleToolbar_Pressed);
     m_locks->add(ToggleToolbar, QRect(309, 765, 80, 20), kLeftTop);
-    ToggleContainer = makeButton("ToggleContainer", QStringLiteral("Toggle"), &MainWindow::ToggleContainer_Pressed);
+    ToggleContainer = makeButton(content, "ToggleContainer", QStringLiteral("Toggle"), this,
+                                 &MainWindow::ToggleContainer_Pressed);
     m_locks->add(ToggleContainer, QRect(309, 797, 80, 20), kLeftTop);
-    Label3 = makeLabel("Label3", content, Qt::black);
+    Label3 = emojiLabel("Label3", content, Qt::black);
     Label3->setText(QStringLiteral("Folder"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_locks->add(Label3, QRect(-9, 765, 69, 20), kLeftTop);
-    Label4 = makeLabel("Label4", content, Qt::black);
+    Label4 = emojiLabel("Label4", content, Qt::black);
     Label4->setText(QStringLiteral("Custom"));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_locks->add(Label4, QRect(-9, 701, 69, 20), kLeftTop);
-    ToggleContainer1 = makeButton("ToggleContainer1", QStringLiteral("Toggle"), &MainWindow::ToggleContainer1_Pressed);
+    ToggleContainer1 = makeButton(content, "ToggleContainer1", QStringLiteral("Toggle"), this,
+                                  &MainWindow::ToggleContainer1_Pressed);
     m_locks->add(ToggleContainer1, QRect(309, 829, 80, 20), kLeftTop);
-    Label2 = makeLabel("Label2", content, Qt::black);
+    Label2 = emojiLabel("Label2", content, Qt::black);
     Label2->setText(QStringLiteral("Toolbar Style"));
     m_locks->add(Label2, QRect(20, 797, 91, 20), kLeftTop);
 
@@ -211,13 +183,15 @@ void MainWindow::_CreateControls0()
     m_locks->add(PopupMenu1, QRect(18, 829, 111, 20), kLeftTop);
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, [this](int) { PopupMenu1_SelectionChanged(); });
 
-    ShowCustomize = makeButton("ShowCustomize", QStringLiteral("Customize"), &MainWindow::ShowCustomize_Pressed);
+    ShowCustomize = makeButton(content, "ShowCustomize", QStringLiteral("Customize"), this,
+                               &MainWindow::ShowCustomize_Pressed);
     m_locks->add(ShowCustomize, QRect(217, 797, 80, 20), kLeftTop);
-    ToggleEnabled = makeButton("ToggleEnabled", QStringLiteral("Toggle"), &MainWindow::ToggleEnabled_Pressed);
+    ToggleEnabled = makeButton(content, "ToggleEnabled", QStringLiteral("Toggle"), this,
+                               &MainWindow::ToggleEnabled_Pressed);
     m_locks->add(ToggleEnabled, QRect(414, 836, 80, 20), kLeftTop);
 
     // 21. CPU gain label.
-    CPUGainLabel = makeLabel("CPUGainLabel", content, QColor(0x42, 0x42, 0x42));
+    CPUGainLabel = emojiLabel("CPUGainLabel", content, QColor(0x42, 0x42, 0x42));
     CPUGainLabel->setText(QStringLiteral("Pause an app to boost your speed"));
     setPixelFont(CPUGainLabel, 11);
     m_locks->add(CPUGainLabel, QRect(-68, 861, 199, 20), kLeftTop);
@@ -243,17 +217,18 @@ void MainWindow::_CreateControls0()
     ProgressRefreshBar->hide();
 
     // 23-28. Timers and the refresh thread.
-    ProgressBarHideTimer = makeTimer("ProgressBarHideTimer", 1000, Timer::RunMode::Off,
+    ProgressBarHideTimer = makeTimer(this, "ProgressBarHideTimer", 1000, Timer::RunMode::Off,
                                      &MainWindow::ProgressBarHideTimer_Action);
-    ProgressBarAnimationTimer = makeTimer("ProgressBarAnimationTimer", 10, Timer::RunMode::Off,
+    ProgressBarAnimationTimer = makeTimer(this, "ProgressBarAnimationTimer", 10, Timer::RunMode::Off,
                                           &MainWindow::ProgressBarAnimationTimer_Action);
     RefreshThread = new framework::CoopThread(this);
     RefreshThread->setObjectName(QStringLiteral("RefreshThread"));
     RefreshThread->run = [this] { RefreshThread_Run(); };
-    cpuAnalysisTimer = makeTimer("cpuAnalysisTimer", 200, Timer::RunMode::Off, &MainWindow::cpuAnalysisTimer_Action);
-    ApplyRefreshedDataTimer = makeTimer("ApplyRefreshedDataTimer", 50, Timer::RunMode::Single,
+    cpuAnalysisTimer = makeTimer(this, "cpuAnalysisTimer", 200, Timer::RunMode::Off,
+                                 &MainWindow::cpuAnalysisTimer_Action);
+    ApplyRefreshedDataTimer = makeTimer(this, "ApplyRefreshedDataTimer", 50, Timer::RunMode::Single,
                                         &MainWindow::ApplyRefreshedDataTimer_Action);
-    AutoRefreshTimer = makeTimer("AutoRefreshTimer", 5000, Timer::RunMode::Multiple,
+    AutoRefreshTimer = makeTimer(this, "AutoRefreshTimer", 5000, Timer::RunMode::Multiple,
                                  &MainWindow::AutoRefreshTimer_Action);
 
     // 29. List overlay: beyond the right edge until the opening moves it.
@@ -269,10 +244,12 @@ void MainWindow::_CreateControls1()
 {
     QWidget *content = centralWidget();
 
-    PauseDelayTimer = makeTimer("PauseDelayTimer", 1000, Timer::RunMode::Off, &MainWindow::PauseDelayTimer_Action);
+    PauseDelayTimer = makeTimer(this, "PauseDelayTimer", 1000, Timer::RunMode::Off,
+                                &MainWindow::PauseDelayTimer_Action);
 
     // Header: pause button at the right, icon at the left, name beside it.
-    PauseButton_MainW = makeButton("PauseButton_MainW", QStringLiteral("⏸ Pause"), &MainWindow::PauseButton_MainW_Pressed);
+    PauseButton_MainW = makeButton(content, "PauseButton_MainW", QStringLiteral("⏸ Pause"), this,
+                                   &MainWindow::PauseButton_MainW_Pressed);
     PauseButton_MainW->setDefault(true);
     m_locks->add(PauseButton_MainW, QRect(254, 17, 78, 20), kTopRight);
 
@@ -283,34 +260,34 @@ void MainWindow::_CreateControls1()
     m_locks->add(AppIconCanvas, QRect(16, 9, 38, 38), kLeftTop);
     AppIconCanvas->paint = [this](QPainter &g) { AppIconCanvas_Paint(g); };
     connect(AppIconCanvas, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        if (!AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()) || menu->isEmpty()) {
-            delete menu;
-            return;
-        }
-        connect(menu, &QMenu::triggered, this, [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
-        menu->popup(AppIconCanvas->mapToGlobal(pos));
+        framework::popUpContextMenu(
+            this, AppIconCanvas, pos,
+            [&](QMenu *menu) { return AppIconCanvas_ConstructContextualMenu(menu, pos.x(), pos.y()); },
+            [this](QAction *a) { AppIconCanvas_ContextualMenuItemSelected(a); });
     });
     AppIconCanvas->installEventFilter(this);
 
     // Black is the design's colour for a light window; a dark one takes its
     // own text colour so the name stays readable.
-    AppVersionLabel = makeLabel("AppVersionLabel", content,
+    AppVersionLabel = emojiLabel("AppVersionLabel", content,
                                 listactions::isDark(palette()) ? palette().color(QPalette::WindowText)
                                                                : QColor(Qt::black));
     AppVersionLabel->setText(QStringLiteral("App name"));
     setPixelFont(AppVersionLabel, 12);
     m_locks->add(AppVersionLabel, QRect(63, 18, 150, 20), kLeftTopRight);
 
-    SelectFirstAppTimer = makeTimer("SelectFirstAppTimer", 200, Timer::RunMode::Off, &MainWindow::SelectFirstAppTimer_Action);
-    AutoSelectTimer = makeTimer("AutoSelectTimer", 300, Timer::RunMode::Off, &MainWindow::AutoSelectTimer_Action);
-    DelayedRefreshTimer = makeTimer("DelayedRefreshTimer", 2000, Timer::RunMode::Off, &MainWindow::DelayedRefreshTimer_Action);
-    ResizeWindowTimer = makeTimer("ResizeWindowTimer", 3, Timer::RunMode::Off, &MainWindow::ResizeWindowTimer_Action);
-    DelayedResizeTimer = makeTimer("DelayedResizeTimer", 100, Timer::RunMode::Off, &MainWindow::DelayedResizeTimer_Action);
-    DelayedHeightFixTimer = makeTimer("DelayedHeightFixTimer", 100, Timer::RunMode::Off,
+    SelectFirstAppTimer = makeTimer(this, "SelectFirstAppTimer", 200, Timer::RunMode::Off,
+                                    &MainWindow::SelectFirstAppTimer_Action);
+    AutoSelectTimer = makeTimer(this, "AutoSelectTimer", 300, Timer::RunMode::Off, &MainWindow::AutoSelectTimer_Action);
+    DelayedRefreshTimer = makeTimer(this, "DelayedRefreshTimer", 2000, Timer::RunMode::Off,
+                                    &MainWindow::DelayedRefreshTimer_Action);
+    ResizeWindowTimer = makeTimer(this, "ResizeWindowTimer", 3, Timer::RunMode::Off,
+                                  &MainWindow::ResizeWindowTimer_Action);
+    DelayedResizeTimer = makeTimer(this, "DelayedResizeTimer", 100, Timer::RunMode::Off,
+                                   &MainWindow::DelayedResizeTimer_Action);
+    DelayedHeightFixTimer = makeTimer(this, "DelayedHeightFixTimer", 100, Timer::RunMode::Off,
                                       &MainWindow::DelayedHeightFixTimer_Action);
-    DelayedRefreshSelectedApp = makeTimer("DelayedRefreshSelectedApp", 250, Timer::RunMode::Off,
+    DelayedRefreshSelectedApp = makeTimer(this, "DelayedRefreshSelectedApp", 250, Timer::RunMode::Off,
                                           &MainWindow::DelayedRefreshSelectedApp_Action);
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "app/quolvex.h"
+#include "framework/controls.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -11,9 +12,7 @@
 
 MainWindow::MainWindow()
 {
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("content"));
-    setCentralWidget(content);
+    framework::makeContentArea(this);
     Layout();
     CreateControls();
     AddMenuHandlers();

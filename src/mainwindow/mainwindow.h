@@ -214,10 +214,6 @@ private:
     void applyBackgroundPausePolicy(bool closing);
     void applyHeightLimits();
     int chromeHeight() const;
-    framework::Timer *makeTimer(const char *name, int periodMs, framework::Timer::RunMode mode,
-                                void (MainWindow::*handler)());
-    QLabel *makeLabel(const char *name, QWidget *parent, const QColor &textColor);
-    QPushButton *makeButton(const char *name, const QString &caption, void (MainWindow::*handler)());
 
     framework::LockLayout *m_locks = nullptr;
     framework::LockLayout *m_footerLocks = nullptr;

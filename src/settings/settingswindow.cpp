@@ -4,6 +4,7 @@
 
 #include "settings/settingswindow.h"
 
+#include "framework/controls.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/windowentries.h"
 #include "settings/logic/settingslogic.h"
@@ -120,9 +121,7 @@ Toolbar1::Toolbar1(QWidget *parent) : QToolBar(parent)
 
 SettingsWindow::SettingsWindow()
 {
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("content"));
-    setCentralWidget(content);
+    framework::makeContentArea(this);
     Layout();
     CreateControls();
     AddMenuHandlers();
@@ -176,17 +175,8 @@ void SettingsWindow::place(QWidget *w, QWidget *parent, const QRect &windowRect,
 QLabel *SettingsWindow::makeLabel(const char *name, QWidget *parent, const QColor &textColor, const QString &text,
                                   int pixelSize, bool bold)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, textColor);
-    l->setPalette(pal);
-    l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    l->setText(text);
+    QLabel *l = framework::makeLabel(parent, name, textColor, text, pixelSize);
     QFont f = l->font();
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
     f.setBold(bold);
     l->setFont(f);
     return l;
@@ -195,11 +185,7 @@ QLabel *SettingsWindow::makeLabel(const char *name, QWidget *parent, const QColo
 QPushButton *SettingsWindow::makeButton(const char *name, QWidget *parent, const QString &caption,
                                         void (SettingsWindow::*handler)())
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, handler);
-    return b;
+    return framework::makeButton(parent, name, caption, this, handler);
 }
 
 QCheckBox *SettingsWindow::makeCheckBox(const char *name, QWidget *parent, const QString &caption,
@@ -263,12 +249,8 @@ void SettingsWindow::_CreateControls0()
     place(ColoredIconsCheckbox, content, QRect(657, 508, 216, 20), leftTop);
 
     // 4. The page-height animation.
-    ResizeTimer = new Timer(this);
-    ResizeTimer->setObjectName(QStringLiteral("ResizeTimer"));
-    ResizeTimer->setRunMode(Timer::RunMode::Multiple);
-    ResizeTimer->setPeriod(10);
-    ResizeTimer->setEnabled(true);
-    connect(ResizeTimer, &Timer::Action, this, &SettingsWindow::ResizeTimer_Action);
+    ResizeTimer = framework::makeTimer(this, "ResizeTimer", 10, Timer::RunMode::Multiple,
+                                       &SettingsWindow::ResizeTimer_Action);
 
     // 5-6. The hidden reset button and the default button below the window.
     ResetButton = makeButton("ResetButton", content, QStringLiteral("Reset settings..."),
@@ -284,9 +266,11 @@ void SettingsWindow::_CreateControls0()
     place(Button1, content, QRect(641, 108, 80, 20), Locks{false, true, true, false});
     StateTab = makeLabel("StateTab", content, kBlack, QStringLiteral("Untitled"));
     place(StateTab, content, QRect(630, 76, 172, 20), leftTop);
-    ToggleToolbar = makeButton("ToggleToolbar", content, QStringLiteral("Hide"), &SettingsWindow::ToggleToolbar_Pressed);
+    ToggleToolbar = makeButton("ToggleToolbar", content, QStringLiteral("Hide"),
+                               &SettingsWindow::ToggleToolbar_Pressed);
     place(ToggleToolbar, content, QRect(538, 76, 80, 20), leftTop);
-    ToggleEnabled = makeButton("ToggleEnabled", content, QStringLiteral("Toggle"), &SettingsWindow::ToggleEnabled_Pressed);
+    ToggleEnabled = makeButton("ToggleEnabled", content, QStringLiteral("Toggle"),
+                               &SettingsWindow::ToggleEnabled_Pressed);
     place(ToggleEnabled, content, QRect(538, 108, 80, 20), leftTop);
     ToggleContainer =
         makeButton("ToggleContainer", content, QStringLiteral("Toggle"), &SettingsWindow::ToggleContainer_Pressed);
@@ -304,7 +288,8 @@ void SettingsWindow::_CreateControls0()
     place(Label21, content, QRect(457, 108, 69, 20), leftTop);
     Label20 = makeLabel("Label20", content, kBlack, QStringLiteral("Toolbar Style"));
     place(Label20, content, QRect(446, 237, 91, 20), leftTop);
-    ShowCustomize = makeButton("ShowCustomize", content, QStringLiteral("Customize"), &SettingsWindow::ShowCustomize_Pressed);
+    ShowCustomize = makeButton("ShowCustomize", content, QStringLiteral("Customize"),
+                               &SettingsWindow::ShowCustomize_Pressed);
     place(ShowCustomize, content, QRect(446, 76, 80, 20), leftTop);
     for (QWidget *w : std::initializer_list<QWidget *>{Button1, StateTab, ToggleToolbar, ToggleEnabled, ToggleContainer,
                                                        ToolbarTypePopup, Label22, Label21, Label20, ShowCustomize})

@@ -4,6 +4,7 @@
 #include "update/updatenotificationwindow.h"
 
 #include "app/quolvex.h"
+#include "framework/controls.h"
 #include "framework/locks.h"
 #include "framework/modal.h"
 #include "platform/urlopener.h"
@@ -30,18 +31,6 @@ void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
     QPalette pal = w->palette();
     pal.setColor(role, colour);
     w->setPalette(pal);
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    setTextColour(l, QPalette::WindowText, Qt::black);
-    l->setTextFormat(Qt::PlainText);
-    l->setTextInteractionFlags(Qt::NoTextInteraction);
-    l->setWordWrap(false);
-    l->setText(text);
-    return l;
 }
 
 // The program's icon, made once and kept for the run: the application's own
@@ -108,7 +97,7 @@ void UpdateNotificationWindow::CreateControls()
 {
     m_layout = new framework::LockLayout(this, kDesignSize);
 
-    LabelVersion = makeLabel(this, "LabelVersion", QStringLiteral("🚀 Update Available"));
+    LabelVersion = framework::makeLabel(this, "LabelVersion", Qt::black, QStringLiteral("🚀 Update Available"));
     QFont heading = LabelVersion->font();
     heading.setPixelSize(14);
     heading.setBold(true);
@@ -121,11 +110,9 @@ void UpdateNotificationWindow::CreateControls()
     m_layout->add(DownloadButton_Action, QRect(255, 314, 87, 20), kRightBottom);
     connect(DownloadButton_Action, &QPushButton::clicked, this, [this] { DownloadButton_Action_Pressed(); });
 
-    LaterButton_Action = new QPushButton(QStringLiteral("Not now"), this);
-    LaterButton_Action->setObjectName(QStringLiteral("LaterButton_Action"));
-    LaterButton_Action->setAutoDefault(false);
+    LaterButton_Action = framework::makeButton(this, "LaterButton_Action", QStringLiteral("Not now"), this,
+                                               [this] { LaterButton_Action_Pressed(); });
     m_layout->add(LaterButton_Action, QRect(163, 314, 80, 20), kRightBottom);
-    connect(LaterButton_Action, &QPushButton::clicked, this, [this] { LaterButton_Action_Pressed(); });
 
     Canvas1 = new framework::Canvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -136,13 +123,13 @@ void UpdateNotificationWindow::CreateControls()
     };
     m_layout->add(Canvas1, QRect(10, 8, 66, 67), kLeftTop);
 
-    Label4 = makeLabel(this, "Label4", QStringLiteral("What’s new"));
+    Label4 = framework::makeLabel(this, "Label4", Qt::black, QStringLiteral("What’s new"));
     QFont bold = Label4->font();
     bold.setBold(true);
     Label4->setFont(bold);
     m_layout->add(Label4, QRect(15, 80, 110, 20), kLeftTop);
 
-    Label5 = makeLabel(this, "Label5", QStringLiteral("A new version is ready to be installed"));
+    Label5 = framework::makeLabel(this, "Label5", Qt::black, QStringLiteral("A new version is ready to be installed"));
     m_layout->add(Label5, QRect(84, 40, 237, 20), kLeftTop);
 
     CheckBoxIgnoreThisUpdate = new QCheckBox(QStringLiteral("Skip this version"), this);
