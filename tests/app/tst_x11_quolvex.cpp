@@ -230,7 +230,10 @@ pid_t startOwnDisplay()
     if (pipe(fds) != 0)
         return 0;
     const std::string fd = std::to_string(fds[1]);
-    const char *args[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    // -noreset: without it the server resets each time its last client leaves,
+    // and a program connecting during that reset is refused.
+    const char *args[] = {"Xvfb",  "-displayfd", fd.c_str(), "-screen", "0",      "1024x768x24",
+                          "-nolisten", "tcp",   "-noreset",  nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

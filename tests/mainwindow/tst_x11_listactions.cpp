@@ -322,8 +322,10 @@ public:
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const QByteArray fd = QByteArray::number(fds[1]);
+            // -noreset: a server that resets when its last client leaves
+            // refuses the clients that connect meanwhile.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char *>(nullptr));
+                   "-noreset", static_cast<char *>(nullptr));
             _exit(127);
         }
         ::close(fds[1]);

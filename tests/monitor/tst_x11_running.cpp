@@ -137,7 +137,8 @@ bool TestX11Running::startXServer()
         x->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         x->start(QStringLiteral("/usr/bin/Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"),
                                                     QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("800x600x24")});
+                                                    QStringLiteral("0"), QStringLiteral("800x600x24"),
+                                                    QStringLiteral("-noreset")});
         if (!x->waitForStarted(3000)) {
             delete x;
             continue;
