@@ -155,4 +155,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestSettingsLogic)
-#include "tst_settings_logic.moc"
+#include "tst_logic_settings.moc"

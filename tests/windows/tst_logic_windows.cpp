@@ -125,4 +125,4 @@ private slots:
 };
 
 QTEST_MAIN(TestWindowsLogic)
-#include "tst_windows_logic.moc"
+#include "tst_logic_windows.moc"
