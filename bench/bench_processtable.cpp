@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,8 +93,7 @@ Figures tickSteps(platform::LinuxProcessTable &table, const QString &name, int s
             beginPass(table);
         const double c0 = threadCpuUs();
         const double t0 = nowUs();
-        table.stateOf(name);
-        table.cpuText(name);
+        table.sampleOf(name);
         ticks << nowUs() - t0;
         tickCpu << threadCpuUs() - c0;
     }
@@ -106,6 +106,30 @@ Figures tickSteps(platform::LinuxProcessTable &table, const QString &name, int s
         step.mean += t / sorted.size();
     step.cpuMedian = medianOf(tickCpu);
     return step;
+}
+
+// What the kernel alone takes for a step: each process's stat line read
+// through a descriptor held open, steps 200 ms apart.
+Figures rawReads(const QList<qint64> &pids, int steps)
+{
+    QList<int> fds;
+    for (qint64 pid : pids)
+        fds << ::open(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), O_RDONLY | O_CLOEXEC);
+    QList<double> ticks;
+    char buf[1024];
+    for (int i = 0; i < steps; ++i) {
+        usleep(200 * 1000);
+        const double t0 = nowUs();
+        for (int fd : std::as_const(fds))
+            if (pread(fd, buf, sizeof buf, 0) < 0)
+                std::fprintf(stderr, "read failed\n");
+        ticks << nowUs() - t0;
+    }
+    for (int fd : std::as_const(fds))
+        ::close(fd);
+    Figures f;
+    f.median = medianOf(ticks);
+    return f;
 }
 
 // Copies of sleep under names of our own, started without a shell.
@@ -175,20 +199,18 @@ int main(int argc, char *argv[])
     std::printf("  answers: table state \"%s\" cpu \"%s\"; commands state \"%s\" cpu \"%s\"\n", qPrintable(checkState),
                 qPrintable(checkCpu), cmdState.constData(), cmdCpu.constData());
 
-    std::printf("\nSampling step (state, then CPU of the application):\n");
+    std::printf("\nSampling step (state and CPU of the application, as the sampler asks):\n");
     // As the sampler runs: one step per 200 ms tick, a pass over 20
     // applications walking /proc once.
     const Figures step = tickSteps(table, name, 30, 20);
     print("process table, steps 200 ms apart (as the sampler ticks)", step);
     const Figures fresh = measure(1000, [&] {
         table.invalidate();
-        table.stateOf(name);
-        table.cpuText(name);
+        table.sampleOf(name);
     });
     print("process table, every step walking /proc afresh", fresh);
     const Figures cached = measure(2000, [&] {
-        table.stateOf(name);
-        table.cpuText(name);
+        table.sampleOf(name);
     });
     print("process table, walk reused", cached);
     const Figures commands = measure(15, [&] {
@@ -238,8 +260,7 @@ int main(int argc, char *argv[])
     for (int refresh = 0; refresh < 12; ++refresh) {
         beginPass(table);
         for (int app = 0; app < 20; ++app) {
-            table.stateOf(name);
-            table.cpuText(name);
+            table.sampleOf(name);
         }
     }
     const double minuteCpu = cpuUs() - cpu0;
@@ -260,10 +281,12 @@ int main(int argc, char *argv[])
                 kOtherApps, static_cast<long long>(busy.processes().value_or(QList<platform::ProcessSnapshot>()).size()));
     const Figures busyStep = tickSteps(busy, name, 30, 20);
     print("process table, steps 200 ms apart (as the sampler ticks)", busyStep);
+    const Figures busyFloor = rawReads(pids, 30);
+    std::printf("  the %d stat reads alone, 200 ms apart (no table):    median %9.1f us\n", kProcesses,
+                busyFloor.median);
     const Figures busyWalk = measure(50, [&] {
         beginPass(busy);
-        busy.stateOf(name);
-        busy.cpuText(name);
+        busy.sampleOf(name);
     });
     print("first step of a pass (the pass's walk of /proc)", busyWalk);
     bool busyOk = true;
@@ -286,8 +309,7 @@ int main(int argc, char *argv[])
     for (int pass = 0; pass < 2; ++pass) {
         beginPass(busy);
         for (const QString &app : std::as_const(listed)) {
-            busy.stateOf(app);
-            busy.cpuText(app);
+            busy.sampleOf(app);
         }
     }
     const double busyMinute = cpuUs() - busyCpu0;

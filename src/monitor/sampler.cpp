@@ -11,11 +11,12 @@ namespace monitor {
 
 void MeasureApp(const QString &name, platform::ProcessTable &table, tables::AppTables &tables)
 {
-    if (table.stateOf(name).trimmed() == QLatin1String("T")) {
+    const platform::ProcessTable::Sample sample = table.sampleOf(name);
+    if (sample.state.trimmed() == QLatin1String("T")) {
         tables.Record(name, kPaused, QStringLiteral("0%"));
         return;
     }
-    tables.Record(name, kActive, CpuTextFromFigure(table.cpuText(name)));
+    tables.Record(name, kActive, CpuTextFromFigure(sample.cpuText));
 }
 
 StepOutcome SampleStep(const QStringList &apps, qint64 &index, bool monitoringPaused, const QString &ownExecutableName,

@@ -274,6 +274,14 @@ std::optional<pid_t> ProcessTable::parsePid(const QString &text)
     return static_cast<pid_t>(value);
 }
 
+ProcessTable::Sample ProcessTable::sampleOf(const QString &name)
+{
+    Sample out{stateOf(name), {}};
+    if (out.state.trimmed() != QLatin1String("T"))
+        out.cpuText = cpuText(name);
+    return out;
+}
+
 void ProcessTable::refuseStops()
 {
     g_stopsRefused = true;
@@ -552,25 +560,25 @@ bool LinuxProcessTable::refresh(long long maxAgeNs, Rechecks rechecks)
     return true;
 }
 
-bool LinuxProcessTable::confirm(pid_t pid, const QByteArray &name, StatFields &stat)
+LinuxProcessTable::Entry *LinuxProcessTable::confirm(pid_t pid, const QByteArray &name, StatFields &stat)
 {
     const auto it = m_entries.find(pid);
     if (it == m_entries.end())
-        return false;
+        return nullptr;
     Entry &e = it->second;
     if (!readStatHeld(pid, e, stat))
-        return false; // gone since the walk
+        return nullptr; // gone since the walk
     if (stat.startTicks != e.startTicks) {
         e.inode = 0; // another process under that id: read it afresh at the next walk
         m_walkNs = 0;
-        return false;
+        return nullptr;
     }
     if (stat.comm != e.comm) {
         // Renamed or exec'd since its name was read.
         e.comm = stat.comm;
         rename(pid, e, resolveNameAt(m_procFd, pid, stat.comm));
     }
-    return running(stat.state) && e.name == name;
+    return running(stat.state) && e.name == name ? &e : nullptr;
 }
 
 QList<pid_t> LinuxProcessTable::lookup(const QByteArray &name)
@@ -592,7 +600,7 @@ std::optional<QList<pid_t>> LinuxProcessTable::pidsOf(const QString &name)
     // Each one as it is now: still that process, still that name, not a zombie.
     pids.removeIf([&](pid_t pid) {
         StatFields stat;
-        return !confirm(pid, bytes, stat);
+        return confirm(pid, bytes, stat) == nullptr;
     });
     return pids;
 }
@@ -633,24 +641,47 @@ double LinuxProcessTable::percentFor(Entry &e, const StatFields &stat, long long
     return percent;
 }
 
+void LinuxProcessTable::measure(const QByteArray &name, bool stopAtStopped, char &firstState,
+                                std::optional<double> &cpuSum)
+{
+    firstState = '\0';
+    cpuSum.reset();
+    if (!refresh(kPassWalkMaxNs, Rechecks::Due))
+        return;
+    const long long now = clockNs(CLOCK_MONOTONIC);
+    for (pid_t pid : lookup(name)) {
+        StatFields stat;
+        Entry *e = confirm(pid, name, stat);
+        if (!e)
+            continue;
+        if (!firstState) {
+            firstState = stat.state;
+            if (stopAtStopped && stat.state == 'T')
+                return;
+        }
+        cpuSum = cpuSum.value_or(0) + roundTenth(percentFor(*e, stat, now));
+    }
+}
+
 QString LinuxProcessTable::cpuText(const QString &name)
 {
-    if (!refresh(kPassWalkMaxNs, Rechecks::Due))
-        return {};
-    const QByteArray bytes = nameToBytes(name);
-    bool any = false;
-    double sum = 0;
-    const long long now = clockNs(CLOCK_MONOTONIC);
-    for (pid_t pid : lookup(bytes)) {
-        StatFields stat;
-        if (!confirm(pid, bytes, stat))
-            continue;
-        any = true;
-        sum += roundTenth(percentFor(m_entries[pid], stat, now));
-    }
-    if (!any)
-        return {};
-    return QString::asprintf("%.6g", sum);
+    char state;
+    std::optional<double> sum;
+    measure(nameToBytes(name), false, state, sum);
+    return sum ? QString::asprintf("%.6g", *sum) : QString();
+}
+
+ProcessTable::Sample LinuxProcessTable::sampleOf(const QString &name)
+{
+    char state;
+    std::optional<double> sum;
+    measure(nameToBytes(name), true, state, sum);
+    Sample out;
+    if (state)
+        out.state = QString(QChar::fromLatin1(state));
+    if (sum)
+        out.cpuText = QString::asprintf("%.6g", *sum);
+    return out;
 }
 
 LinuxProcessTable::Delivery LinuxProcessTable::signalIfStill(pid_t pid, Entry &e, const QByteArray &name, int sig)

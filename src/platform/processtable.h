@@ -59,6 +59,15 @@ public:
     // process matches.
     virtual QString cpuText(const QString &name) = 0;
 
+    // One sampling step: stateOf(name), and cpuText(name) unless that state is
+    // "T" (a stopped application's CPU is not measured). The /proc table reads
+    // each process once for both.
+    struct Sample {
+        QString state;
+        QString cpuText;
+    };
+    virtual Sample sampleOf(const QString &name);
+
     // `killall -SIG NAME`: sends sig to every process of that name. Returns the
     // number of processes signalled (0 when none matched), or -1 when the
     // lookup failed or no signal could be delivered.

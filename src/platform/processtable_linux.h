@@ -23,6 +23,7 @@ public:
     std::optional<QList<pid_t>> pidsOf(const QString &name) override;
     QString stateOf(const QString &name) override;
     QString cpuText(const QString &name) override;
+    Sample sampleOf(const QString &name) override;
     int signalAll(const QString &name, int sig) override;
     bool signalPid(pid_t pid, int sig) override;
     int continueAllStopped() override;
@@ -82,7 +83,12 @@ private:
     void releaseFd(Entry &e);
     // Reads the stat of a matched process and tells whether it is still the
     // running process of that name the walk saw.
-    bool confirm(pid_t pid, const QByteArray &name, StatFields &stat);
+    // The entry of that process when so, else nullptr.
+    Entry *confirm(pid_t pid, const QByteArray &name, StatFields &stat);
+    // Reads each process of that name once: the first one's state letter
+    // ('\0' when none runs), then, unless stopAtStopped and that one is
+    // stopped, their CPU use summed as cpuText sums it.
+    void measure(const QByteArray &name, bool stopAtStopped, char &firstState, std::optional<double> &cpuSum);
     void rename(pid_t pid, Entry &e, const QByteArray &name);
     void indexAdd(pid_t pid, const Entry &e);
     void indexRemove(pid_t pid, const Entry &e);

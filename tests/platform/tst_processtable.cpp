@@ -186,11 +186,19 @@ void TestProcessTable::stopContinueAndState()
     LinuxProcessTable table;
     QCOMPARE(table.pidsOf(name).value(), pids); // ascending
     QCOMPARE(table.stateOf(name), QStringLiteral("S"));
+    // The sampler's one read: the first process's state and, unless it is
+    // stopped, the CPU of all of them.
+    const auto sampled = [&](const char *state, bool cpu) {
+        const ProcessTable::Sample s = table.sampleOf(name);
+        return s.state == QLatin1String(state) && s.cpuText.isEmpty() != cpu;
+    };
+    QVERIFY(sampled("S", true));
 
     QCOMPARE(table.signalAll(name, SIGSTOP), 3);
     for (pid_t pid : pids)
         QVERIFY(ChildProcesses::waitForState(pid, 'T'));
     QCOMPARE(table.stateOf(name), QStringLiteral("T"));
+    QVERIFY(sampled("T", false));
 
     QCOMPARE(table.signalAll(name, SIGCONT), 3);
     for (pid_t pid : pids)
@@ -201,11 +209,13 @@ void TestProcessTable::stopContinueAndState()
     ::kill(pids.first(), SIGSTOP);
     QVERIFY(ChildProcesses::waitForState(pids.first(), 'T'));
     QCOMPARE(table.stateOf(name), QStringLiteral("T"));
+    QVERIFY(sampled("T", false));
     ::kill(pids.first(), SIGCONT);
     ::kill(pids.last(), SIGSTOP);
     QVERIFY(ChildProcesses::waitForState(pids.first(), 'S'));
     QVERIFY(ChildProcesses::waitForState(pids.last(), 'T'));
     QCOMPARE(table.stateOf(name), QStringLiteral("S"));
+    QVERIFY(sampled("S", true));
     ::kill(pids.last(), SIGCONT);
 
     // The same through the shared instance.
@@ -439,6 +449,7 @@ void TestProcessTable::zombieIsNotRunning()
     QCOMPARE(table.pidsOf(text).value(), QList<pid_t>{});
     QCOMPARE(table.stateOf(text), QString());
     QCOMPARE(table.cpuText(text), QString());
+    QCOMPARE(table.sampleOf(text).state + table.sampleOf(text).cpuText, QString());
     QCOMPARE(table.signalAll(text, SIGSTOP), 0);
     QCOMPARE(LinuxProcessTable::fullNameOf(pid), QString());
     const QList<platform::ProcessSnapshot> all = table.processes().value();
