@@ -289,6 +289,27 @@ int main(int argc, char *argv[])
         busy.sampleOf(name);
     });
     print("first step of a pass (the pass's walk of /proc)", busyWalk);
+    // Passes are seconds apart, so a pass's walk also reads again the stat line
+    // of each of the user's processes whose name is older than 2 s.
+    QList<double> dueWalks;
+    for (int i = 0; i < 6; ++i) {
+        usleep(2100 * 1000);
+        const double t0 = nowUs();
+        beginPass(busy);
+        busy.sampleOf(name);
+        dueWalks << nowUs() - t0;
+    }
+    std::printf("  the same with every name due to be checked again (passes seconds apart): median %.1f us\n",
+                medianOf(dueWalks));
+    QList<double> usageReads;
+    for (int i = 0; i < 6; ++i) {
+        usleep(2100 * 1000);
+        const double t0 = nowUs();
+        busy.processUsage();
+        usageReads << nowUs() - t0;
+    }
+    std::printf("  every process of the user with its CPU use (processUsage), seconds apart: median %.1f us\n",
+                medianOf(usageReads));
     bool busyOk = true;
     const Figures busyPause = measure(200, [&] {
         busy.pidsOf(name);
@@ -307,10 +328,12 @@ int main(int argc, char *argv[])
     QStringList listed = others.names;
     const double busyCpu0 = cpuUs();
     for (int pass = 0; pass < 2; ++pass) {
+        // Passes are 30 s apart: the names the walk holds are due to be checked
+        // again (a sleep costs no CPU).
+        usleep(2100 * 1000);
         beginPass(busy);
-        for (const QString &app : std::as_const(listed)) {
+        for (const QString &app : std::as_const(listed))
             busy.sampleOf(app);
-        }
     }
     const double busyMinute = cpuUs() - busyCpu0;
     std::printf("One minute of sampling 150 listed applications (2 passes x 150 steps): %.1f ms CPU = %.3f%% of one "

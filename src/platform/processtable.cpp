@@ -766,21 +766,35 @@ int LinuxProcessTable::continueAllStopped()
     return continued;
 }
 
+bool LinuxProcessTable::readListed(pid_t pid, Entry &e, StatFields &stat, long long nowNs)
+{
+    if (!readStat(pid, stat))
+        return false;
+    if (stat.startTicks != e.startTicks) {
+        e.inode = 0; // another process under that id: read it afresh at the next walk
+        return false;
+    }
+    if (stat.comm != e.comm) {
+        e.comm = stat.comm;
+        rename(pid, e, resolveNameAt(m_procFd, pid, stat.comm));
+    }
+    e.identityNs = nowNs; // its name is now checked
+    return running(stat.state);
+}
+
 std::optional<QList<ProcessSnapshot>> LinuxProcessTable::processes()
 {
-    if (!refresh(0, Rechecks::Due))
+    // Every stat line is read below anyway: the walk need not read them.
+    if (!refresh(0, Rechecks::None))
         return std::nullopt;
+    const long long now = clockNs(CLOCK_MONOTONIC);
     QList<ProcessSnapshot> out;
     for (auto &[pid, e] : m_entries) {
         if (!e.ours || pid == m_self)
             continue;
         StatFields stat;
-        if (!readStat(pid, stat) || stat.startTicks != e.startTicks || !running(stat.state))
+        if (!readListed(pid, e, stat, now))
             continue;
-        if (stat.comm != e.comm) {
-            e.comm = stat.comm;
-            rename(pid, e, resolveNameAt(m_procFd, pid, stat.comm));
-        }
         out.append({pid, nameFromBytes(e.name), stat.state});
     }
     std::sort(out.begin(), out.end(), [](const ProcessSnapshot &a, const ProcessSnapshot &b) { return a.pid < b.pid; });
@@ -789,7 +803,8 @@ std::optional<QList<ProcessSnapshot>> LinuxProcessTable::processes()
 
 std::optional<QList<ProcessUsage>> LinuxProcessTable::processUsage()
 {
-    if (!refresh(0, Rechecks::Due))
+    // Every stat line is read below anyway: the walk need not read them.
+    if (!refresh(0, Rechecks::None))
         return std::nullopt;
     QList<ProcessUsage> out;
     const long long now = clockNs(CLOCK_MONOTONIC);
@@ -797,12 +812,8 @@ std::optional<QList<ProcessUsage>> LinuxProcessTable::processUsage()
         if (!e.ours || pid == m_self)
             continue;
         StatFields stat;
-        if (!readStat(pid, stat) || stat.startTicks != e.startTicks || !running(stat.state))
+        if (!readListed(pid, e, stat, now))
             continue;
-        if (stat.comm != e.comm) {
-            e.comm = stat.comm;
-            rename(pid, e, resolveNameAt(m_procFd, pid, stat.comm));
-        }
         out.append({pid, nameFromBytes(e.name), stat.state, roundTenth(percentFor(e, stat, now))});
     }
     std::sort(out.begin(), out.end(), [](const ProcessUsage &a, const ProcessUsage &b) { return a.pid < b.pid; });

@@ -90,6 +90,9 @@ private:
     // stopped, their CPU use summed as cpuText sums it.
     void measure(const QByteArray &name, bool stopAtStopped, char &firstState, std::optional<double> &cpuSum);
     void rename(pid_t pid, Entry &e, const QByteArray &name);
+    // Reads one of the user's processes for the whole-table readers: false
+    // when it is gone, another process now, or not running. Follows a rename.
+    bool readListed(pid_t pid, Entry &e, StatFields &stat, long long nowNs);
     void indexAdd(pid_t pid, const Entry &e);
     void indexRemove(pid_t pid, const Entry &e);
     double percentFor(Entry &entry, const StatFields &stat, long long nowNs);

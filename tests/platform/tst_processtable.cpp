@@ -421,9 +421,18 @@ void TestProcessTable::execdProcessGoesByItsNewName()
 
     // Known for a while under its old name when it execs.
     QThread::msleep(2200);
-    LinuxProcessTable table;
+    LinuxProcessTable table, listing;
+    const auto listedAs = [&] {
+        const QList<platform::ProcessSnapshot> all = listing.processes().value_or(QList<platform::ProcessSnapshot>());
+        for (const platform::ProcessSnapshot &p : all)
+            if (p.pid == pid)
+                return p.name;
+        return QString();
+    };
     QCOMPARE(table.pidsOf(oldName).value(), QList<pid_t>{pid});
+    QCOMPARE(listedAs(), oldName);
     QVERIFY(waitForComm(pid, newName.toUtf8()));
+    QCOMPARE(listedAs(), newName); // the whole-table reader follows the exec too
 
     QCOMPARE(table.signalAll(oldName, SIGSTOP), 0);
     QCOMPARE(table.signalAll(oldName, SIGKILL), 0);
