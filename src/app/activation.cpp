@@ -1,9 +1,9 @@
 // Activation, the reopen message of a second launch, and the application
 // menu's commands.
 
-#include "app/appwindows.h"
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
+#include "mainwindow/appwindows.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/windowentries.h"
@@ -65,16 +65,6 @@ bool Quolvex::_WindowQuolvexMenu_Action()
 {
     MainWindow::instance()->show();
     return true;
-}
-
-QString Quolvex::WebBaseUrl()
-{
-    QString base = qEnvironmentVariable("QUOLVEX_WEB_BASE");
-    if (base.isEmpty())
-        base = QStringLiteral("https://www.quolvex.app");
-    while (base.endsWith(QLatin1Char('/')))
-        base.chop(1);
-    return base;
 }
 
 void Quolvex::BindMenuHandlers()

@@ -2,13 +2,13 @@
 // turned into the quit window, every stopped process of the user is continued,
 // and only then does the program end, so nothing it paused stays frozen.
 
-#include "app/appwindows.h"
-#include "app/monitoringmanager.h"
-#include "app/progresswindow.h"
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
+#include "mainwindow/appwindows.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/monitoringmanager.h"
 #include "platform/processtable.h"
+#include "windows/progresswindow.h"
 
 #include <QEvent>
 #include <QTimer>

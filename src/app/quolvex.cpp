@@ -1,12 +1,12 @@
 #include "app/quolvex.h"
 
-#include "app/appwindows.h"
-#include "app/monitoringmanager.h"
-#include "app/preferences.h"
+#include "apphost/preferences.h"
 #include "framework/debuglog.h"
 #include "framework/timer.h"
+#include "mainwindow/appwindows.h"
 #include "mainwindow/loadingwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/monitoringmanager.h"
 #include "platform/datafolder.h"
 #include "platform/processtable.h"
 

@@ -2,7 +2,7 @@
 // merge, search and display, as calls into applist/ over the application
 // tables; the window keeps its controls, timers and progress bar.
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "applist/decorated.h"
 #include "applist/impactlabel.h"
 #include "applist/refreshapplist.h"
@@ -28,7 +28,7 @@ QString MainWindow::GetCPUDisplay(const QString &cpuText)
 void MainWindow::RefreshAppList()
 {
     AppPIDList = {};
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
 
     if (!isVisible() || !AppListBox) {
         DebugLog(QStringLiteral("❌ AppListBox ou fenêtre non prête dans RefreshAppList"));
@@ -92,7 +92,7 @@ void MainWindow::RefreshAppList()
 
 void MainWindow::ApplyRefreshedData()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     if (!app)
         return;
 
@@ -182,7 +182,7 @@ QStringList MainWindow::InitializeOriginalAppList()
 
 void MainWindow::SearchTextChanged(QObject *, const QString &text)
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     SearchText = text;
     const QString trimmed = text.trimmed();
 
@@ -229,7 +229,7 @@ void MainWindow::SearchFilter()
         const QSignalBlocker blocker(AppListBox);
         AppListBox->RemoveAllRows();
         const QList<QStringList> rows =
-            applist::FilterRows(OriginalAppList, Quolvex::app()->GetExcludedApps(), tables::Tables(), SearchText);
+            applist::FilterRows(OriginalAppList, AppHost::app()->GetExcludedApps(), tables::Tables(), SearchText);
         for (const QStringList &row : rows)
             AppListBox->AddRow(row);
     }
@@ -249,7 +249,7 @@ void MainWindow::UpdateAppListDisplay()
 {
     if (!AppListBox)
         return;
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     const QStringList remembered = applist::SelectedNames(*AppListBox);
     const QStringList excluded = app ? app->GetExcludedApps() : QStringList();
     applist::FillRows(*AppListBox,

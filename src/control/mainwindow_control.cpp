@@ -1,7 +1,7 @@
 // The pause members of the main window: thin calls into control/, with the
 // window standing in as the host that shows the list and the message boxes.
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "control/pauseresume.h"
 #include "control/smartsleep.h"
 #include "framework/timer.h"
@@ -16,7 +16,7 @@ public:
     framework::ListBox *List() override { return m_w.AppListBox; }
     QWidget *DialogParent() override { return &m_w; }
     void RefreshAppList() override { m_w.RefreshAppList(); }
-    bool FirstDisplayDone() override { return Quolvex::app() && Quolvex::app()->IsFirstDisplayDone; }
+    bool FirstDisplayDone() override { return AppHost::app() && AppHost::app()->IsFirstDisplayDone; }
     void UpdatePauseButtonState() override { m_w.UpdatePauseButtonState(); }
     void UpdateCPULabel() override { m_w.UpdateCPULabel(); }
     void UpdateCPUGain() override { m_w.UpdateCPUGain(); }
@@ -81,7 +81,7 @@ void MainWindow::UpdatePauseButtonText() {}
 
 void MainWindow::UpdateSmartSleep()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     if (!app)
         return;
     WindowHost host(*this);
@@ -92,7 +92,7 @@ void MainWindow::UpdateSmartSleep()
 void MainWindow::ResumeApp(const QString &name)
 {
     QHash<QString, QDateTime> none;
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     WindowHost host(*this);
     control::ResumeByProcessId(host, tables::Tables(), app ? app->LastAnalysisPerApp : none, name);
 }

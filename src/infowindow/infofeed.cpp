@@ -3,13 +3,13 @@
 // points that open or switch it, and the folder size. Questions about the
 // details window never create one.
 
-#include "app/quolvex.h"
-#include "app/safeutils.h"
+#include "apphost/apphost.h"
 #include "framework/modal.h"
 #include "infowindow/infoswin.h"
 #include "infowindow/logic/foldersize.h"
 #include "infowindow/logic/iconlookup.h"
 #include "infowindow/logic/infotexts.h"
+#include "infowindow/logic/safeutils.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/windowentries.h"
 
@@ -138,13 +138,13 @@ void MainWindow::ShowAppInfo(const QString &)
 
 void MainWindow::DelayedShowAppInfo()
 {
-    if (Quolvex *app = qobject_cast<Quolvex *>(QCoreApplication::instance()); app && !app->SelectedAppToOpen.isEmpty())
+    if (AppHost *app = AppHost::app(); app && !app->SelectedAppToOpen.isEmpty())
         ShowAppInfoFor(app->SelectedAppToOpen);
 }
 
 void MainWindow::ReloadAppInfoAfterSwitch()
 {
-    if (Quolvex *app = qobject_cast<Quolvex *>(QCoreApplication::instance());
+    if (AppHost *app = AppHost::app();
         app && !app->TemporarySelectedAppName.isEmpty())
         LoadAppInfo(app->TemporarySelectedAppName);
 }

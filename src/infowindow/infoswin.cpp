@@ -3,7 +3,7 @@
 
 #include "infowindow/infoswin.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/controls.h"
 #include "framework/modal.h"
 #include "infowindow/logic/cpugraph.h"
@@ -65,11 +65,6 @@ const QPixmap &arrowDown()
         return p;
     }();
     return picture;
-}
-
-Quolvex *quolvex()
-{
-    return qobject_cast<Quolvex *>(QCoreApplication::instance());
 }
 
 // The main list's selected row, -1 when there is none (or no main window).
@@ -213,7 +208,7 @@ void InfosWin::Event_Opening()
     if (!appIcon.isNull())
         AppIconCanvas->update();
     // Every road that opens the window finds it where it was last closed.
-    if (Quolvex *app = quolvex()) {
+    if (AppHost *app = AppHost::app()) {
         app->InfosWindowInstance = this;
         if (app->InfosWinLastLeft >= 0 && app->InfosWinLastTop >= 0)
             PlaceAt(int(app->InfosWinLastLeft), int(app->InfosWinLastTop));
@@ -241,7 +236,7 @@ void InfosWin::Event_Moved()
 void InfosWin::Event_Closing()
 {
     const qint64 left = Left(), top = Top();
-    if (Quolvex *app = quolvex()) {
+    if (AppHost *app = AppHost::app()) {
         app->InfosWinLastLeft = left;
         app->InfosWinLastTop = top;
     }
@@ -355,7 +350,7 @@ void InfosWin::CPUCanvas_DoublePressed(int, int)
     MainWindow *main = MainWindow::existing();
     if (!main || main->isVisible())
         return;
-    if (Quolvex *app = quolvex(); app && app->UserClosedMainWindow)
+    if (AppHost *app = AppHost::app(); app && app->UserClosedMainWindow)
         return;
     main->show();
 }

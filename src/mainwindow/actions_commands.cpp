@@ -2,7 +2,7 @@
 // command line: names go to the process table, the desktop session, the
 // locator and the file manager as data.
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/applocator.h"

@@ -1,7 +1,7 @@
 // The header above the list follows the selection; the header's pause button,
 // a double click and the Return key pause or resume the selected rows.
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "applist/appstate.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"

@@ -2,11 +2,11 @@
 
 #include "mainwindow/mainwindow.h"
 
-#include "app/appwindows.h"
-#include "app/monitoringmanager.h"
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
+#include "mainwindow/appwindows.h"
+#include "mainwindow/monitoringmanager.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -40,7 +40,7 @@ bool MainWindow::event(QEvent *e)
 void MainWindow::closeEvent(QCloseEvent *e)
 {
     // Closes of the quit and of the closing of every window are not refused.
-    const bool forced = ForceClose || Quolvex::app()->IsQuitting;
+    const bool forced = ForceClose || AppHost::app()->IsQuitting;
     if (!forced && Event_CancelClosing()) {
         e->ignore();
         return;
@@ -62,7 +62,7 @@ void MainWindow::mousePressEvent(QMouseEvent *e)
 
 void MainWindow::Event_Activated()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     if (!isVisible() && !app->UserClosedMainWindow)
         show();
     PauseDelayTimer->setEnabled(false);
@@ -94,7 +94,7 @@ void MainWindow::Event_Deactivated()
 
 void MainWindow::applyBackgroundPausePolicy(bool closing)
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     if (detailsWindowVisible()) {
         DebugLog(closing ? QStringLiteral("🧊 Pas de pause car InfosWin est ouverte.")
                          : QStringLiteral("⏸ Pas de pause car InfosWin est ouverte."));
@@ -125,7 +125,7 @@ void MainWindow::applyBackgroundPausePolicy(bool closing)
 
 void MainWindow::PauseDelayTimer_Action()
 {
-    const qint64 d = Quolvex::app()->PauseInBackgroundDelayMS;
+    const qint64 d = AppHost::app()->PauseInBackgroundDelayMS;
     // The delay changed to "never" while the pause was pending: drop it.
     if (d == -1 || !PauseDelayStartTime) {
         PauseDelayTimer->setEnabled(false);
@@ -148,7 +148,7 @@ void MainWindow::TriggerMonitoringPause()
     cpuAnalysisTimer->setEnabled(false);
     AppListBoxOverlay->setVisible(true);
     LblTotalCPU->setText(QStringLiteral("Monitoring paused in background"));
-    Quolvex::app()->IsAppMonitoringPaused = true;
+    AppHost::app()->IsAppMonitoringPaused = true;
     MonitoringManager::Suspend();
     DebugLog(QStringLiteral("✅ Monitoring suspended after delay"));
 }
@@ -157,7 +157,7 @@ bool MainWindow::Event_CancelClosing()
 {
     if (!ProgressRefreshBar->isHidden())
         return true;
-    if (QDateTime::currentDateTime() < Quolvex::app()->MainWindowLockedUntil)
+    if (QDateTime::currentDateTime() < AppHost::app()->MainWindowLockedUntil)
         return true;
     if (!SearchText.trimmed().isEmpty()) {
         framework::Modal::message(QStringLiteral("Clear the search field to close the window."), this);
@@ -168,7 +168,7 @@ bool MainWindow::Event_CancelClosing()
 
 void MainWindow::Event_Closing()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     app->UserClosedMainWindow = true;
     app->IsMainWindowOpeningAllowed = false;
     if (!ProgressRefreshBar->isHidden()) {
@@ -176,6 +176,6 @@ void MainWindow::Event_Closing()
         return;
     }
     // The unlock must outlive this window: the application holds the call.
-    framework::DelayedCall(300, app, [app] { app->UnlockMainWindowOpening(); });
+    framework::DelayedCall(300, QCoreApplication::instance(), [app] { app->UnlockMainWindowOpening(); });
     applyBackgroundPausePolicy(true);
 }

@@ -3,7 +3,7 @@
 
 #include "mainwindow/mainwindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/debuglog.h"
 #include "mainwindow/loadingwindow.h"
 
@@ -12,7 +12,7 @@ using framework::DelayedCall;
 
 void MainWindow::ReplaceLoadingWithRealData()
 {
-    Quolvex::app()->IsFirstDisplayDone = true;
+    AppHost::app()->IsFirstDisplayDone = true;
     RefreshAppList();
     DelayedCall(400, this, [this] { TriggerAdjustWindowHeight(); });
     DelayedCall(2000, this, [this] { CloseLoadingWindow(); });
@@ -25,7 +25,7 @@ void MainWindow::LaunchFakeUserClick()
 
 void MainWindow::RefreshAppsAndStartAnalysis()
 {
-    if (!AppListBox || !isVisible() || !Quolvex::app()->IsFirstDisplayDone) {
+    if (!AppListBox || !isVisible() || !AppHost::app()->IsFirstDisplayDone) {
         DebugLog(QStringLiteral("⛔ AppListBox pas prêt ou fenêtre pas visible"));
         return;
     }

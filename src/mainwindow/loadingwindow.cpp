@@ -1,6 +1,6 @@
 #include "mainwindow/loadingwindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/mainwindow.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/mainmenubar.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -128,7 +128,7 @@ void MainMenuBar::build()
         m_appMenu->addAction(quit);
         // The application's quit request: its own quit sequence takes over.
         connect(quit, &QAction::triggered, this, [] {
-            if (Quolvex *app = Quolvex::app())
+            if (AppHost *app = AppHost::app())
                 app->RequestQuit();
         });
     }

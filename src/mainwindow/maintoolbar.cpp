@@ -1,7 +1,7 @@
 // The main window's toolbar: the details item and the search field, built
 // through the toolbar layer, and the hidden controls that act on it.
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
@@ -19,7 +19,7 @@ namespace listactions {
 
 void setInfoToolbarItemEnabled(bool enabled)
 {
-    if (Quolvex *app = Quolvex::app(); app && app->InfoToolbarItem)
+    if (AppHost *app = AppHost::app(); app && app->InfoToolbarItem)
         app->InfoToolbarItem->SetEnabled(enabled);
 }
 
@@ -87,7 +87,7 @@ void MainWindow::RebuildToolbar(int)
 
 void MainWindow::RebuildToolbarItems()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     app->InfoToolbarItem = nullptr;
     NSToolbar1->RemoveAll();
     ZolToolbarHelpers::SetToolbarStyle(this, ToolbarStyles::Automatic);
@@ -119,7 +119,7 @@ std::shared_ptr<NSToolbarItem> MainWindow::MakeItem(const QString &label, const 
     item->SetEnabled(enabled);
     item->SetBordered(true);
     if (label == QLatin1String("Infos"))
-        Quolvex::app()->InfoToolbarItem = item;
+        AppHost::app()->InfoToolbarItem = item;
     return item;
 }
 
@@ -195,7 +195,7 @@ void MainWindow::NSToolbar1_ItemPressed(const std::shared_ptr<NSToolbarItem> &it
 {
     // Every item reports presses here, the search field too (a click in it,
     // Return): only the details item opens the details window.
-    const auto &infos = Quolvex::app()->InfoToolbarItem;
+    const auto &infos = AppHost::app()->InfoToolbarItem;
     if (!item || !infos || item->Operator_Compare(infos.get()) != 0)
         return;
     if (!AppListBox || AppListBox->SelectedRowIndex() < 0) {
@@ -233,7 +233,7 @@ void MainWindow::ToggleContainer1_Pressed()
     MainWindow *w = MainWindow::instance();
     if (w->isVisible())
         return;
-    if (Quolvex::app()->UserClosedMainWindow)
+    if (AppHost::app()->UserClosedMainWindow)
         return;
     w->show();
 }

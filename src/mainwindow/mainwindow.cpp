@@ -1,6 +1,6 @@
 #include "mainwindow/mainwindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/controls.h"
 
 #include <QAction>
@@ -80,7 +80,7 @@ void MainWindow::applyHeightLimits()
 
 int MainWindow::RefreshPeriodFromPrefs(int fallbackMs)
 {
-    const QVariant v = Quolvex::app()->GetPrefValue(QStringLiteral("refresh_interval_ms"), QVariant());
+    const QVariant v = AppHost::app()->GetPrefValue(QStringLiteral("refresh_interval_ms"), QVariant());
     bool ok = false;
     qint64 ms = v.isValid() ? v.toLongLong(&ok) : 0;
     if (!ok) {
@@ -123,5 +123,5 @@ QAction *MainWindow::FindMenuItem(const QString &name) const
             return a;
     }
     // The menu bar's actions are shared and owned by the application.
-    return Quolvex::app()->findChild<QAction *>(name);
+    return QCoreApplication::instance()->findChild<QAction *>(name);
 }

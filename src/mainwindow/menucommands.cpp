@@ -1,6 +1,6 @@
 // The main window's side of the menu bar: its handlers, bound by item name.
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/forcequitwindow.h"
@@ -17,7 +17,7 @@ namespace {
 
 void openWebPage(const QString &path)
 {
-    platform::openUrl(QUrl(Quolvex::WebBaseUrl() + path));
+    platform::openUrl(QUrl(AppHost::WebBaseUrl() + path));
 }
 
 const QString kNoSelection = QStringLiteral("No application is selected. Please select one before using this action.");
@@ -79,7 +79,7 @@ bool MainWindow::_HelpSmartAssistant_Action()
 
 bool MainWindow::_checkforUpdate_Action()
 {
-    if (Quolvex *app = Quolvex::app())
+    if (AppHost *app = AppHost::app())
         app->CheckForUpdates(true);
     return false;
 }
@@ -153,7 +153,7 @@ bool MainWindow::_FileForcerefreshapplist_Action()
 
 bool MainWindow::_TasksSmartSleepmode_Action()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     app->SmartSleepEnabled = !app->SmartSleepEnabled;
     // Preferences that were never loaded are not written over with one key.
     if (app->AppPreferences) {

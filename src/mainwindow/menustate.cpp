@@ -2,7 +2,7 @@
 
 #include "mainwindow/mainwindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,7 +12,7 @@ using framework::Timer;
 
 void MainWindow::EnableMenuItems()
 {
-    const bool on = Quolvex::app()->GetPrefValue(QStringLiteral("SmartSleepEnabled"), false).toBool();
+    const bool on = AppHost::app()->GetPrefValue(QStringLiteral("SmartSleepEnabled"), false).toBool();
     if (QAction *item = FindMenuItem(QStringLiteral("TasksSmartSleepmode")))
         item->setText(on ? QStringLiteral("✓ Smart Sleep Mode") : QStringLiteral("Smart Sleep Mode"));
 }

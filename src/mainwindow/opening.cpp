@@ -5,7 +5,7 @@
 
 #include "mainwindow/mainwindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/modal.h"
 #include "platform/desktopsession.h"
 
@@ -14,7 +14,7 @@ using framework::Timer;
 
 void MainWindow::Event_Opening()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
 
     // The state and CPU tables outlive the window: a window opened again shows
     // what the program learnt before (a paused application as paused, with the

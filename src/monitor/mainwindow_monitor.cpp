@@ -1,18 +1,16 @@
-// The sampling members of the main window and the application object: thin
-// calls into monitor/ over the application tables.
+// The sampling members of the main window: thin calls into monitor/ over the
+// application tables.
 
-#include "app/monitoringmanager.h"
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "control/pauseresume.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/monitoringmanager.h"
 #include "monitor/analyze.h"
-#include "monitor/batch.h"
 #include "monitor/cpuqueries.h"
 #include "monitor/footer.h"
-#include "monitor/notice.h"
 #include "monitor/sampler.h"
 #include "platform/processtable.h"
 
@@ -28,42 +26,6 @@ std::optional<Guard> MainWindow::RefreshStop(std::initializer_list<Guard> order)
     state.samplingPass = cpuAnalysisTimer && cpuAnalysisTimer->enabled();
     state.pauseWalk = control::WalkRunning();
     return monitor::FirstStop(order, state, tables::Tables());
-}
-
-void Quolvex::GetCPUAndStateBatch()
-{
-    if (!MainWindow::existing())
-        return;
-    monitor::ReadBatch(platform::ProcessTable::instance(), tables::Tables());
-}
-
-void Quolvex::SendSmartSleepNotification(const QString &name)
-{
-    monitor::SendSmartSleepNotification(name);
-}
-
-void Quolvex::StartCPUAnalysis(const QStringList &apps)
-{
-    MainWindow *w = MainWindow::existing();
-    if (w && w->RefreshStop({Guard::WindowMonitoringPaused})) {
-        framework::DebugLog(QStringLiteral("⏸ Analyse CPU ignorée car monitoring en pause"));
-        return;
-    }
-    if (monitor::FirstStop({Guard::SearchActive}, {}, tables::Tables())) {
-        framework::DebugLog(QStringLiteral("🔍 Recherche active → [NomDeLaMéthode] ignoré"));
-        return;
-    }
-    monitor::BeginPass(tables::Tables(), apps);
-    if (!w || !w->cpuAnalysisTimer)
-        return;
-    w->cpuAnalysisTimer->setPeriod(200);
-    w->cpuAnalysisTimer->setRunMode(framework::Timer::RunMode::Multiple);
-    if (w->RefreshStop({Guard::SearchText})) {
-        framework::DebugLog(QStringLiteral("🔍 Recherche active → StartCPUAnalysis ignoré"));
-        return;
-    }
-    w->cpuAnalysisTimer->setEnabled(true);
-    framework::DebugLog(QStringLiteral("🚀 Analyse CPU démarrée avec %1 apps").arg(apps.size()));
 }
 
 void MainWindow::cpuAnalysisTimer_Action()
@@ -86,7 +48,7 @@ void MainWindow::AnalyzeNextApp()
             framework::DebugLog(QStringLiteral("🔍 Recherche active → ApplyRefreshedData ignoré"));
         return;
     }
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     monitor::AnalyzePass pass{tables::Tables(), app->LastAnalysisPerApp, app->CPUAnalysisDelayS};
     pass.readBatch = [app] { app->GetCPUAndStateBatch(); };
     pass.passEnded = [this] {

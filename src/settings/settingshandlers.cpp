@@ -1,7 +1,7 @@
 // The settings window's opening, closing and value handlers: each change is
 // applied at once and stored in the preferences.
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "settings/logic/loginitem.h"
@@ -20,7 +20,7 @@ namespace {
 const QString kRefreshKey = QStringLiteral("refresh_interval_ms");
 const QString kBackgroundKey = QStringLiteral("pause_background_delay_ms");
 
-QVariantMap &prefs(Quolvex *app)
+QVariantMap &prefs(AppHost *app)
 {
     if (!app->AppPreferences)
         app->AppPreferences = QVariantMap();
@@ -28,7 +28,7 @@ QVariantMap &prefs(Quolvex *app)
 }
 
 // A stored value, invalid when the key is absent.
-QVariant stored(Quolvex *app, const QString &key)
+QVariant stored(AppHost *app, const QString &key)
 {
     return app->GetPrefValue(key, QVariant());
 }
@@ -37,7 +37,7 @@ QVariant stored(Quolvex *app, const QString &key)
 
 void SettingsWindow::Event_Opening()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
 
     // The hidden style pop-up's own opening, then the window's toolbar.
     ToolbarTypePopup_Opening();
@@ -101,7 +101,7 @@ void SettingsWindow::Event_Closing()
     if (m_closingDone)
         return;
     m_closingDone = true;
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     if (const auto delay = settingslogic::backgroundDelayForRow(PopupMenuBackgroundSeconds->currentIndex()))
         prefs(app).insert(QStringLiteral("refresh_background_ms"), *delay);
     prefs(app).insert(QStringLiteral("color_usage_icons"), ColoredIconsCheckbox->isChecked());
@@ -128,7 +128,7 @@ void SettingsWindow::PopupMenuSeconds_SelectionChanged()
     const auto period = settingslogic::refreshPeriodForRow(PopupMenuSeconds->currentIndex());
     if (!period)
         return;
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     prefs(app).insert(kRefreshKey, *period);
     mainwindowlink::SetRefreshPeriod(*period);
     app->SavePreferences();
@@ -136,7 +136,7 @@ void SettingsWindow::PopupMenuSeconds_SelectionChanged()
 
 void SettingsWindow::PopupMenuBackgroundSeconds_SelectionChanged()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     if (const auto delay = settingslogic::backgroundDelayForRow(PopupMenuBackgroundSeconds->currentIndex()))
         app->PauseInBackgroundDelayMS = *delay;
     prefs(app).insert(kBackgroundKey, app->PauseInBackgroundDelayMS);
@@ -146,7 +146,7 @@ void SettingsWindow::PopupMenuBackgroundSeconds_SelectionChanged()
 
 void SettingsWindow::ColoredIconsCheckbox_ValueChanged()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     app->UseColoredIcons = ColoredIconsCheckbox->isChecked();
     prefs(app).insert(QStringLiteral("color_usage_icons"), app->UseColoredIcons);
     app->SavePreferences();
@@ -161,7 +161,7 @@ void SettingsWindow::CheckOpenAtLogin_ValueChanged()
         CheckOpenAtLogin->setChecked(settingslogic::loginItemExists());
         return;
     }
-    prefs(Quolvex::app()).insert(QStringLiteral("open_at_login"), wanted);
+    prefs(AppHost::app()).insert(QStringLiteral("open_at_login"), wanted);
 }
 
 bool SettingsWindow::applyLoginItem(bool enable)
@@ -187,7 +187,7 @@ bool SettingsWindow::RemoveAppFromLoginItems()
 
 void SettingsWindow::SmartSleepCheckbox_ValueChanged()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     app->SmartSleepEnabled = SmartSleepCheckbox->isChecked();
     prefs(app).insert(QStringLiteral("SmartSleepEnabled"), app->SmartSleepEnabled);
     app->SavePreferences();
@@ -204,7 +204,7 @@ void SettingsWindow::ResetButton_Pressed()
     if (framework::Modal::messageBox(ask) != 0)
         return;
 
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     try {
         app->AppPreferences = settingslogic::resetPreferences();
         PopupMenuSeconds->setCurrentIndex(settingslogic::resetRefreshRow());
@@ -232,12 +232,12 @@ void SettingsWindow::ResetButton_Pressed()
 void SettingsWindow::PopupMenuRunningApps_SelectionChanged()
 {
     AddAppButton->setEnabled(
-        settingslogic::canExclude(PopupMenuRunningApps->currentText(), Quolvex::app()->ExcludedApps));
+        settingslogic::canExclude(PopupMenuRunningApps->currentText(), AppHost::app()->ExcludedApps));
 }
 
 void SettingsWindow::AddAppButton_Pressed()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     const QString name = settingslogic::chosenName(PopupMenuRunningApps->currentText());
     // A name holding "|" would split into several names in the stored form.
     if (name.isEmpty() || name.contains(QLatin1Char('|')))
@@ -254,7 +254,7 @@ void SettingsWindow::ExcludedApplist_SelectionChanged()
 {
     const int row = ExcludedApplist->SelectedRowIndex();
     RemoveAppButton->setEnabled(row >= 0
-                                && Quolvex::app()->ExcludedApps.contains(ExcludedApplist->CellTextAt(row, 0)));
+                                && AppHost::app()->ExcludedApps.contains(ExcludedApplist->CellTextAt(row, 0)));
 }
 
 void SettingsWindow::RemoveAppButton_Pressed()
@@ -262,7 +262,7 @@ void SettingsWindow::RemoveAppButton_Pressed()
     const int row = ExcludedApplist->SelectedRowIndex();
     if (row < 0)
         return;
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     settingslogic::removeExclusion(app->ExcludedApps, ExcludedApplist->CellTextAt(row, 0));
     app->SaveExcludedApps();
     UpdateExcludedAppPreferences();
@@ -271,7 +271,7 @@ void SettingsWindow::RemoveAppButton_Pressed()
 
 void SettingsWindow::UpdateExcludedAppPreferences()
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     app->SetExcludedApps(app->ExcludedApps);
     ExcludedApplist->RemoveAllRows();
     for (const QString &name : std::as_const(app->ExcludedApps))

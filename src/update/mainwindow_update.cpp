@@ -3,7 +3,7 @@
 
 #include "mainwindow/mainwindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/modal.h"
 #include "update/documents.h"
 #include "update/fetch.h"
@@ -21,7 +21,7 @@ void MainWindow::SendVersionRequest()
 {
     // The window holds the request: it ends with the window, or with its answer.
     QPointer<MainWindow> self(this);
-    update::FetchAsync(QUrl(Quolvex::WebBaseUrl() + update::kVersionPath), this,
+    update::FetchAsync(QUrl(AppHost::WebBaseUrl() + update::kVersionPath), this,
                        [self](const update::FetchResult &answer) {
                            if (self && answer.received)
                                self->VersionCheckReceived(QString::fromUtf8(answer.body));
@@ -30,7 +30,7 @@ void MainWindow::SendVersionRequest()
 
 void MainWindow::VersionCheckReceived(const QString &content)
 {
-    const Quolvex *app = Quolvex::app();
+    const AppHost *app = AppHost::app();
     if (app->IsQuitting)
         return;
     const std::optional<QString> text =

@@ -3,7 +3,7 @@
 
 #include "update/updatenotificationwindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/controls.h"
 #include "framework/locks.h"
 #include "framework/modal.h"
@@ -62,7 +62,7 @@ const QPixmap &icnquolvex()
 // Stores one preference and writes the whole file at once.
 void storeAndSave(const QString &key, const QVariant &value)
 {
-    Quolvex *app = Quolvex::app();
+    AppHost *app = AppHost::app();
     if (!app->AppPreferences)
         app->AppPreferences = QVariantMap();
     app->AppPreferences->insert(key, value);

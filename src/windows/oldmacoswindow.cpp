@@ -1,6 +1,6 @@
 #include "windows/oldmacoswindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/canvas.h"
 #include "mainwindow/mainmenubar.h"
 #include "platform/urlopener.h"
@@ -75,7 +75,7 @@ OldmacosWindow::OldmacosWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWi
 
 QString OldmacosWindow::WebPageUrl()
 {
-    return Quolvex::WebBaseUrl() + QStringLiteral("/gazette/1996/classic-desktop");
+    return AppHost::WebBaseUrl() + QStringLiteral("/gazette/1996/classic-desktop");
 }
 
 QWidget *OldmacosWindow::control(RetroSpot spot) const

@@ -1,6 +1,6 @@
 #include "windows/unactivatedautomation.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "applist/automationpermission.h"
 #include "framework/canvas.h"
 #include "framework/debuglog.h"
@@ -90,7 +90,7 @@ UnactivatedAutomation::UnactivatedAutomation()
 
 QString UnactivatedAutomation::HelpPageUrl()
 {
-    return Quolvex::WebBaseUrl() + QStringLiteral("/help");
+    return AppHost::WebBaseUrl() + QStringLiteral("/help");
 }
 
 void UnactivatedAutomation::Button1_Pressed(QPushButton *)
@@ -101,7 +101,7 @@ void UnactivatedAutomation::Button1_Pressed(QPushButton *)
 
 void UnactivatedAutomation::Button2_Pressed(QPushButton *)
 {
-    Quolvex::app()->RequestQuit(0);
+    AppHost::app()->RequestQuit(0);
 }
 
 bool UnactivatedAutomation::Canvas2_MouseDown(QWidget *, qint64, qint64)

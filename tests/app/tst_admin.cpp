@@ -1,7 +1,7 @@
 // The administrator test as an ordinary user: run as root, the test runs
 // itself again in a user namespace where it is user 1000.
 
-#include "app/safeutils.h"
+#include "infowindow/logic/safeutils.h"
 #include "platform/admin.h"
 #include "support/confined.h"
 

@@ -1,12 +1,12 @@
 // The monitoring switch acting on the main window's timers, list, overlay and
 // footer, and on no window when none is open.
 
-#include "app/monitoringmanager.h"
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/monitoringmanager.h"
 #include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"

@@ -1,7 +1,7 @@
 // The preferences store: load, save, typed readers and the excluded applications.
 
-#include "app/preferences.h"
 #include "app/quolvex.h"
+#include "apphost/preferences.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "support/app_fixture.h"

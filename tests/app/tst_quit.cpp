@@ -1,16 +1,16 @@
 // The quit sequence in virtual time: the first request becomes the quit window,
 // the stopped processes are continued once, then the program ends with code 0.
 
-#include "app/appwindows.h"
-#include "app/progresswindow.h"
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
+#include "mainwindow/appwindows.h"
 #include "mainwindow/mainwindow.h"
 #include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
+#include "windows/progresswindow.h"
 
 #include <QCloseEvent>
 #include <QPointer>

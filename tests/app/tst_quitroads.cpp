@@ -3,12 +3,12 @@
 // loop: the stopped processes are continued from the quit window, then the
 // loop ends with code 0.
 
-#include "app/appwindows.h"
-#include "app/progresswindow.h"
 #include "app/quolvex.h"
+#include "mainwindow/appwindows.h"
 #include "platform/processtable.h"
 #include "support/app_fixture.h"
 #include "support/testmain.h"
+#include "windows/progresswindow.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,13 +1,13 @@
 // Start-up: the order of its steps, what it reads from the preferences, and
 // the delayed calls that finish it, in virtual time over fake platform services.
 
-#include "app/monitoringmanager.h"
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/loadingwindow.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/monitoringmanager.h"
 #include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"

@@ -1,7 +1,7 @@
 // The administrator test, the autostart entry and the single-instance channel.
 
 #include "app/quolvex.h"
-#include "app/safeutils.h"
+#include "infowindow/logic/safeutils.h"
 #include "platform/admin.h"
 #include "platform/autostart.h"
 #include "platform/singleinstance.h"

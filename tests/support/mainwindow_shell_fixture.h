@@ -3,10 +3,10 @@
 // runs), over fake platform services and in virtual time, and the program-wide
 // state put back between tests.
 
-#include "app/monitoringmanager.h"
 #include "app/quolvex.h"
 #include "framework/timer.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/monitoringmanager.h"
 #include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 

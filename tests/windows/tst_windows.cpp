@@ -2,7 +2,6 @@
 // user meets them: one instance each, their commands, their presses, and the
 // road back to the main window.
 
-#include "app/progresswindow.h"
 #include "app/quolvex.h"
 #include "applist/automationpermission.h"
 #include "framework/debuglog.h"
@@ -19,6 +18,7 @@
 #include "windows/about.h"
 #include "windows/oldmacoswindow.h"
 #include "windows/picturecanvas.h"
+#include "windows/progresswindow.h"
 #include "windows/unactivatedautomation.h"
 
 #include <QCloseEvent>

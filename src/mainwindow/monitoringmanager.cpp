@@ -1,8 +1,8 @@
-#include "app/monitoringmanager.h"
+#include "mainwindow/monitoringmanager.h"
 
-#include "app/appwindows.h"
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 #include "framework/debuglog.h"
+#include "mainwindow/appwindows.h"
 #include "mainwindow/mainwindow.h"
 
 namespace MonitoringManager {
@@ -32,7 +32,7 @@ void Suspend()
     if (IsMonitoringPaused)
         return;
     IsMonitoringPaused = true;
-    if (Quolvex *app = Quolvex::app())
+    if (AppHost *app = AppHost::app())
         app->IsAnalyzing = false;
     // The main window may be the one closing right now: it is still reachable.
     if (MainWindow *w = MainWindow::existing()) {
@@ -60,7 +60,7 @@ void Resume()
     MainWindow *w = MainWindow::existing();
     if (w && w->AutoRefreshTimer)
         w->AutoRefreshTimer->setEnabled(true);
-    if (Quolvex *app = Quolvex::app())
+    if (AppHost *app = AppHost::app())
         app->IsAnalyzing = false;
     if (w && w->RefreshThread)
         w->RefreshThread->Start();

@@ -1,4 +1,4 @@
-#include "app/appwindows.h"
+#include "mainwindow/appwindows.h"
 
 namespace appwindows {
 

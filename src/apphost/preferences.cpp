@@ -1,8 +1,8 @@
 // The preferences store: one JSON object in the program's data folder, read once
 // at start-up and written whole, atomically, at every save.
 
-#include "app/preferences.h"
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
+#include "apphost/preferences.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "platform/datafolder.h"
@@ -215,7 +215,7 @@ QString unreadableCopyPath(const QString &path)
 
 } // namespace
 
-void Quolvex::LoadPreferences()
+void AppHost::LoadPreferences()
 {
     if (!AppPreferences)
         AppPreferences = QVariantMap();
@@ -264,7 +264,7 @@ void Quolvex::LoadPreferences()
     framework::DebugLog(QStringLiteral("⚠️ Préférences illisibles (%1), valeurs par défaut utilisées").arg(why));
 }
 
-void Quolvex::SavePreferences()
+void AppHost::SavePreferences()
 {
     if (!AppPreferences)
         return;
@@ -302,26 +302,26 @@ void Quolvex::SavePreferences()
     }
 }
 
-QVariant Quolvex::GetPrefValue(const QString &key, const QVariant &defaultValue) const
+QVariant AppHost::GetPrefValue(const QString &key, const QVariant &defaultValue) const
 {
     if (AppPreferences && AppPreferences->contains(key))
         return AppPreferences->value(key);
     return defaultValue;
 }
 
-void Quolvex::SetPrefValue(const QString &, const QVariant &, bool)
+void AppHost::SetPrefValue(const QString &, const QVariant &, bool)
 {
     // Kept for its one caller at start-up; it stores and saves nothing.
 }
 
-bool Quolvex::GetPrefBool(const QString &key, bool defaultValue) const
+bool AppHost::GetPrefBool(const QString &key, bool defaultValue) const
 {
     if (!AppPreferences || !AppPreferences->contains(key))
         return defaultValue;
     return prefs::toBool(AppPreferences->value(key)).value_or(defaultValue);
 }
 
-qint64 Quolvex::GetPrefInt(const QString &key, qint64 defaultValue) const
+qint64 AppHost::GetPrefInt(const QString &key, qint64 defaultValue) const
 {
     if (!AppPreferences || !AppPreferences->contains(key))
         return defaultValue;
@@ -333,21 +333,21 @@ qint64 Quolvex::GetPrefInt(const QString &key, qint64 defaultValue) const
     return *v;
 }
 
-double Quolvex::GetPrefDouble(const QString &key, double defaultValue) const
+double AppHost::GetPrefDouble(const QString &key, double defaultValue) const
 {
     if (!AppPreferences || !AppPreferences->contains(key))
         return defaultValue;
     return prefs::toDouble(AppPreferences->value(key)).value_or(defaultValue);
 }
 
-QString Quolvex::GetPrefString(const QString &key, const QString &defaultValue) const
+QString AppHost::GetPrefString(const QString &key, const QString &defaultValue) const
 {
     if (!AppPreferences || !AppPreferences->contains(key))
         return defaultValue;
     return prefs::toString(AppPreferences->value(key)).value_or(defaultValue);
 }
 
-QStringList Quolvex::GetExcludedApps() const
+QStringList AppHost::GetExcludedApps() const
 {
     const QString stored = GetPrefString(QStringLiteral("excluded_apps"), QString());
     if (stored.trimmed().isEmpty())
@@ -355,7 +355,7 @@ QStringList Quolvex::GetExcludedApps() const
     return prefs::splitExcluded(stored);
 }
 
-QStringList Quolvex::LoadExcludedApps()
+QStringList AppHost::LoadExcludedApps()
 {
     const QString stored = GetPrefString(QStringLiteral("excluded_apps"), QString());
     if (stored.trimmed().isEmpty())
@@ -363,14 +363,14 @@ QStringList Quolvex::LoadExcludedApps()
     return prefs::splitExcluded(stored);
 }
 
-void Quolvex::SetExcludedApps(const QStringList &names)
+void AppHost::SetExcludedApps(const QStringList &names)
 {
     if (!AppPreferences)
         AppPreferences = QVariantMap();
     AppPreferences->insert(QStringLiteral("excluded_apps"), prefs::joinExcluded(names));
 }
 
-void Quolvex::SaveExcludedApps()
+void AppHost::SaveExcludedApps()
 {
     SetExcludedApps(ExcludedApps);
     SavePreferences();

@@ -1,6 +1,6 @@
-#include "app/progresswindow.h"
+#include "windows/progresswindow.h"
 
-#include "app/quolvex.h"
+#include "apphost/apphost.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -46,7 +46,7 @@ ProgressWindow::~ProgressWindow() = default;
 void ProgressWindow::Event_Opening()
 {
     // Owned by the application object, so it fires even after this window is gone.
-    framework::DelayedCall(300, Quolvex::app(), [] { Quolvex::app()->ResumeAppsAndQuit(); });
+    framework::DelayedCall(300, QCoreApplication::instance(), [] { AppHost::app()->ResumeAppsAndQuit(); });
 }
 
 void ProgressWindow::Event_Closing()
@@ -57,7 +57,7 @@ void ProgressWindow::Event_Closing()
 
 void ProgressWindow::progressTimer_Action(framework::Timer *)
 {
-    Quolvex::app()->RunQuitSteps();
+    AppHost::app()->RunQuitSteps();
 }
 
 void ProgressWindow::closeEvent(QCloseEvent *e)

@@ -1,4 +1,4 @@
-#include "app/safeutils.h"
+#include "infowindow/logic/safeutils.h"
 
 #include "platform/admin.h"
 

@@ -1,6 +1,9 @@
 #pragma once
-// Reaching the single-instance windows from the application object without
-// creating them, and the windows of other areas it shows.
+// Reaching open windows by class without creating them, and closing them as
+// the quit does.
+#ifdef QUOLVEX_AREA_CODE
+#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#endif
 
 #include <QApplication>
 #include <QPointer>
