@@ -4,6 +4,7 @@
 
 #include "control/pauseresume.h"
 #include "control/smartsleep.h"
+#include "framework/debuglog.h"
 #include "framework/listbox.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
@@ -76,6 +77,7 @@ QStringList finishCalls(const QString &selected)
 class TestControlLogic : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<framework::DebugLogCapture> trace; // Smart Sleep's lines stay out of the system log
     std::unique_ptr<PlatformFakes> fakes;
     std::unique_ptr<framework::ModalRecorder> boxes;
     std::unique_ptr<framework::ListBox> list;
@@ -107,7 +109,12 @@ class TestControlLogic : public QObject {
     void smartSleep(const QVariant &enabled = true) { control::UpdateSmartSleep(host, *t, enabled, clocks); }
 
 private slots:
-    void initTestCase() { framework::VirtualClock::enable(); }
+    void initTestCase()
+    {
+        framework::VirtualClock::enable();
+        trace = std::make_unique<framework::DebugLogCapture>();
+    }
+    void cleanupTestCase() { trace.reset(); }
     void init()
     {
         fakes = std::make_unique<PlatformFakes>();
