@@ -505,8 +505,10 @@ private slots:
         // once the event loop runs again, so this counts the check's alone.
         QCOMPARE(m_server.totalRequests(), requests);
         QCOMPARE(seen.windows, windows);
-        if (windows)
+        if (windows) {
             QCOMPARE(seen.heading, QStringLiteral("🚀 Update Available (1.2.0)"));
+            QVERIFY(!seen.manual);
+        }
         QVERIFY(modal.boxes.isEmpty());
 
         if (status) {
