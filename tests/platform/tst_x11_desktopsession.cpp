@@ -50,6 +50,7 @@ class TestX11DesktopSession : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void withoutWindowManager();
     void withWindowManager();
     void noDisplayIsFailure();
@@ -62,6 +63,10 @@ private:
         return children.start(QStringLiteral("/usr/bin/xmessage"), name, {QStringLiteral("hello")});
     }
     QTemporaryDir m_home;
+    // The server resets when its last client leaves and refuses connections
+    // meanwhile; this test draws nothing, so it keeps a connection of its own
+    // while the session's connection closes and opens again.
+    Display *m_keepServer = nullptr;
 };
 
 void TestX11DesktopSession::initTestCase()
@@ -69,6 +74,14 @@ void TestX11DesktopSession::initTestCase()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         QSKIP("needs an X server");
     testsupport::usePrivateHome(m_home);
+    m_keepServer = XOpenDisplay(nullptr);
+    QVERIFY(m_keepServer);
+}
+
+void TestX11DesktopSession::cleanupTestCase()
+{
+    if (m_keepServer)
+        XCloseDisplay(m_keepServer);
 }
 
 void TestX11DesktopSession::withoutWindowManager()
