@@ -10,6 +10,7 @@
 #include "platform/desktopsession.h"
 #include "platform/filemanager.h"
 #include "support/mainwindow_shell_fixture.h"
+#include "support/own_window_manager.h"
 #include "support/platform_children.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
@@ -21,8 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMutex>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QToolBar>
@@ -75,7 +74,7 @@ private:
 class ListActionsX11Test : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
-    QProcess m_wm;
+    testsupport::OwnWindowManager m_wm;
     QThread m_fmThread;
     RecordingFileManager *m_fm = nullptr;
     testsupport::FakeFileManager m_recordedFm; // when there is no session bus
@@ -126,14 +125,9 @@ private slots:
             QSKIP("needs an X server (Xvfb) of its own");
         testsupport::prepareMainWindowTestEnvironment(m_dir);
 
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (openbox.isEmpty())
+        if (!testsupport::OwnWindowManager::installed())
             QSKIP("openbox is not installed");
-        m_wm.setProgram(openbox);
-        m_wm.setArguments({QStringLiteral("--sm-disable")});
-        m_wm.start();
-        QVERIFY(m_wm.waitForStarted());
-        QTest::qWait(800);
+        QVERIFY(m_wm.start(800));
 
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("test-fm"));
         if (bus.isConnected() && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"))) {
@@ -159,13 +153,7 @@ private slots:
             m_fmThread.wait();
             delete m_fm;
         }
-        if (m_wm.state() != QProcess::NotRunning) {
-            m_wm.terminate();
-            if (!m_wm.waitForFinished(3000)) {
-                m_wm.kill();
-                m_wm.waitForFinished(3000);
-            }
-        }
+        m_wm.stop();
     }
 
     void actOnRealApplications()

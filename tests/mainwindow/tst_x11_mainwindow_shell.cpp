@@ -5,10 +5,9 @@
 
 #include "mainwindow/loadingwindow.h"
 #include "support/mainwindow_shell_fixture.h"
+#include "support/own_window_manager.h"
 #include "support/testmain.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 using namespace testsupport;
@@ -50,12 +49,8 @@ class MainWindowX11Test : public QObject {
         QCOMPARE(w->AppListBox->height(), 153);
 
         // Another window takes activation: monitoring is suspended.
-        QWidget other;
-        other.setWindowTitle(QStringLiteral("other"));
-        other.resize(200, 100);
-        other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
-        other.activateWindow();
+        const auto other = showOtherWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(other.get()));
         QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 5000);
         QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("Monitoring paused in background"));
         QVERIFY(!w->AppListBox->isEnabled());
@@ -83,22 +78,11 @@ private slots:
 
     void withWindowManager()
     {
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (openbox.isEmpty())
+        if (!OwnWindowManager::installed())
             QSKIP("openbox is not installed");
-        QProcess wm;
-        wm.setProgram(openbox);
-        wm.setArguments({QStringLiteral("--sm-disable")});
-        wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        wm.start();
-        QVERIFY(wm.waitForStarted());
-        QTest::qWait(1000);
+        OwnWindowManager wm;
+        QVERIFY(wm.start());
         runScenario();
-        wm.terminate();
-        if (!wm.waitForFinished(3000)) {
-            wm.kill();
-            wm.waitForFinished(3000);
-        }
     }
 };
 

@@ -63,8 +63,9 @@ private:
         return children.start(QStringLiteral("/usr/bin/xmessage"), name, {QStringLiteral("hello")});
     }
     QTemporaryDir m_home;
-    // Held for the whole run: the shared server resets whenever its last
-    // client leaves, and refuses the session's next connection meanwhile.
+    // The server resets when its last client leaves and refuses connections
+    // meanwhile; this test draws nothing, so it keeps a connection of its own
+    // while the session's connection closes and opens again.
     Display *m_keepServer = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
 #include "framework/modal.h"
+#include "mainwindow/loadingwindow.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/urlopener.h"
 #include "support/loopback_server.h"
@@ -13,7 +14,9 @@
 #include "update/updatecheck.h"
 #include "update/updatenotificationwindow.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
@@ -58,11 +61,10 @@ class UpdateCheckTest : public QObject {
         QString heading, notes;
         bool manual = false;
     };
-    Seen check(bool manual, std::function<void(UpdateNotificationWindow *)> act = {})
+    // Has `modal` note each update window in `seen`, give it `act` and close it.
+    static void record(ModalRecorder &modal, Seen &seen, std::function<void(UpdateNotificationWindow *)> act = {})
     {
-        Seen seen;
-        ModalRecorder modal;
-        modal.onDialog = [&](QDialog *d) {
+        modal.onDialog = [&seen, act](QDialog *d) {
             auto *w = qobject_cast<UpdateNotificationWindow *>(d);
             if (!w)
                 return int(QDialog::Rejected);
@@ -74,6 +76,12 @@ class UpdateCheckTest : public QObject {
                 act(w);
             return w->result();
         };
+    }
+    Seen check(bool manual, std::function<void(UpdateNotificationWindow *)> act = {})
+    {
+        Seen seen;
+        ModalRecorder modal;
+        record(modal, seen, std::move(act));
         app()->CheckForUpdates(manual);
         seen.boxes = modal.texts();
         return seen;
@@ -104,6 +112,14 @@ private slots:
         QFile::remove(prefsFile());
         app()->AppPreferences = QVariantMap();
         delete app()->updateWindow.data();
+    }
+    // The windows a start-up left, also after a failed case.
+    void cleanup()
+    {
+        testsupport::endSingleWindow<LoadAppLaunch>();
+        testsupport::endMainWindow();
+        delete m_fakes;
+        m_fakes = nullptr;
     }
 
     // ---- the check and its five outcomes ----
@@ -433,6 +449,76 @@ private slots:
         QCOMPARE(modal.texts(), notice.isEmpty() ? QStringList() : QStringList{notice});
         QVERIFY(m_opened.isEmpty());
         testsupport::endMainWindow();
+    }
+
+    // ---- the check at start-up ----
+
+    void startupCheck_data()
+    {
+        QTest::addColumn<QVariantMap>("prefs");
+        QTest::addColumn<int>("status"); // 0: nothing listens
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("requests"); // sent by the start-up check itself
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<QStringList>("boxes"); // once the main window's own request is answered too
+        const QStringList notice{QStringLiteral("🚀 A new version is available: 1.2.0\n"
+                                                "👉 Download it here: https://quolvex.example/get")};
+        const QByteArray newer = versionDoc("1.2.0");
+        QTest::newRow("newer") << QVariantMap() << 200 << newer << 2 << 1 << notice;
+        QTest::newRow("checks off") << QVariantMap{{"auto_check_for_updates", false}} << 200 << newer << 0 << 0 << notice;
+        QTest::newRow("checks on") << QVariantMap{{"auto_check_for_updates", true}} << 200 << newer << 2 << 1 << notice;
+        QTest::newRow("skipped") << QVariantMap{{"ignoredUpdate", "1.2.0"}} << 200 << newer << 1 << 0 << QStringList();
+        QTest::newRow("reminded") << QVariantMap{{"remindLaterUntil", kNow + 3600}} << 200 << newer << 0 << 0
+                                  << QStringList();
+        QTest::newRow("remind time over") << QVariantMap{{"remindLaterUntil", kNow - 1}} << 200 << newer << 2 << 1
+                                          << notice;
+        QTest::newRow("server error") << QVariantMap() << 500 << QByteArray("<html>Internal error</html>") << 1 << 0
+                                      << QStringList();
+        QTest::newRow("unreachable") << QVariantMap() << 0 << QByteArray() << 0 << 0 << QStringList();
+    }
+    void startupCheck()
+    {
+        QFETCH(QVariantMap, prefs);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, requests);
+        QFETCH(int, windows);
+        QFETCH(QStringList, boxes);
+        if (status)
+            m_server.set("/version.json", status, body);
+        else
+            qputenv("QUOLVEX_WEB_BASE", "http://127.0.0.1:9");
+        m_server.set("/release_notes.json", 200, R"({"latest_release_notes":"- faster"})");
+        // The preferences reach the check through the file, as at a real start.
+        QVERIFY(QDir().mkpath(QFileInfo(prefsFile()).path()));
+        QFile file(prefsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject::fromVariantMap(prefs)).toJson(QJsonDocument::Compact));
+        file.close();
+
+        m_fakes = testsupport::beginMainWindowTest();
+        Seen seen;
+        ModalRecorder modal;
+        record(modal, seen);
+        app()->Event_Opening();
+        // The start-up check blocks; the main window's own request only leaves
+        // once the event loop runs again, so this counts the check's alone.
+        QCOMPARE(m_server.totalRequests(), requests);
+        QCOMPARE(seen.windows, windows);
+        if (windows) {
+            QCOMPARE(seen.heading, QStringLiteral("🚀 Update Available (1.2.0)"));
+            QVERIFY(!seen.manual);
+        }
+        QVERIFY(modal.boxes.isEmpty());
+
+        if (status) {
+            QTRY_COMPARE(m_server.requests("/version.json"), std::min(requests, 1) + 1);
+            QTest::qWait(100);
+        } else {
+            QTest::qWait(300);
+        }
+        QCOMPARE(modal.texts(), boxes);
+        QCOMPARE(seen.windows, windows);
     }
 
     // ---- the error trace, bound to no request ----

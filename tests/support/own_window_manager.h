@@ -1,0 +1,64 @@
+#pragma once
+// What the X tests set up on the shared display: a window manager of the test's
+// own (only that process is stopped again), and a plain window that takes
+// activation from the window under test.
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+namespace testsupport {
+
+class OwnWindowManager {
+public:
+    OwnWindowManager() = default;
+    OwnWindowManager(const OwnWindowManager &) = delete;
+    OwnWindowManager &operator=(const OwnWindowManager &) = delete;
+    ~OwnWindowManager() { stop(); }
+
+    static bool installed() { return !program().isEmpty(); }
+
+    // Starts openbox and gives it settleMs to take the display.
+    bool start(int settleMs = 1000)
+    {
+        m_process.setProgram(program());
+        m_process.setArguments({QStringLiteral("--sm-disable")});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted())
+            return false;
+        QTest::qWait(settleMs);
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+
+private:
+    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("openbox")); }
+    QProcess m_process;
+};
+
+// A window titled "other", shown, exposed and asked to take activation.
+inline std::unique_ptr<QWidget> showOtherWindow()
+{
+    auto other = std::make_unique<QWidget>();
+    other->setWindowTitle(QStringLiteral("other"));
+    other->resize(200, 100);
+    other->show();
+    if (QTest::qWaitForWindowExposed(other.get()))
+        other->activateWindow();
+    return other;
+}
+
+} // namespace testsupport
