@@ -132,6 +132,20 @@ Figures rawReads(const QList<qint64> &pids, int steps)
     return f;
 }
 
+// Median time of a few runs over 2 s apart, so the names the table holds are
+// due to be checked again at each.
+double secondsApartMedian(const std::function<void()> &body)
+{
+    QList<double> times;
+    for (int i = 0; i < 6; ++i) {
+        usleep(2100 * 1000);
+        const double t0 = nowUs();
+        body();
+        times << nowUs() - t0;
+    }
+    return medianOf(times);
+}
+
 // Copies of sleep under names of our own, started without a shell.
 struct Others {
     QTemporaryDir dir;
@@ -291,25 +305,13 @@ int main(int argc, char *argv[])
     print("first step of a pass (the pass's walk of /proc)", busyWalk);
     // Passes are seconds apart, so a pass's walk also reads again the stat line
     // of each of the user's processes whose name is older than 2 s.
-    QList<double> dueWalks;
-    for (int i = 0; i < 6; ++i) {
-        usleep(2100 * 1000);
-        const double t0 = nowUs();
-        beginPass(busy);
-        busy.sampleOf(name);
-        dueWalks << nowUs() - t0;
-    }
     std::printf("  the same with every name due to be checked again (passes seconds apart): median %.1f us\n",
-                medianOf(dueWalks));
-    QList<double> usageReads;
-    for (int i = 0; i < 6; ++i) {
-        usleep(2100 * 1000);
-        const double t0 = nowUs();
-        busy.processUsage();
-        usageReads << nowUs() - t0;
-    }
+                secondsApartMedian([&] {
+                    beginPass(busy);
+                    busy.sampleOf(name);
+                }));
     std::printf("  every process of the user with its CPU use (processUsage), seconds apart: median %.1f us\n",
-                medianOf(usageReads));
+                secondsApartMedian([&] { busy.processUsage(); }));
     bool busyOk = true;
     const Figures busyPause = measure(200, [&] {
         busy.pidsOf(name);
