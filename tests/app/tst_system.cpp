@@ -6,6 +6,7 @@
 #include "platform/autostart.h"
 #include "platform/singleinstance.h"
 #include "support/app_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -140,6 +141,28 @@ private slots:
         blocker.close();
         QVERIFY_THROWS_EXCEPTION(platform::IoError, Quolvex::app()->EnableLaunchAtLogin(true));
         QFile::remove(blocker.fileName());
+    }
+
+    // A refused write leaves the entry there as it was.
+    void autostartRefusedWriteKeepsTheEntry()
+    {
+        platform::setAutostartEntry(true, QStringLiteral("/x"));
+        const QByteArray old = [&] {
+            QFile f(loginItemPath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(old.contains("Exec=/x\n"));
+        {
+            testsupport::FileSizeLimit limit(32);
+            QVERIFY(limit.isSet());
+            QVERIFY_THROWS_EXCEPTION(platform::IoError, platform::setAutostartEntry(true, QStringLiteral("/y")));
+        }
+        QFile f(loginItemPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(m_home.path() + QStringLiteral("/config/autostart")).entryList(QDir::Files),
+                 QStringList{"Quolvex.desktop"});
+        platform::setAutostartEntry(false, QStringLiteral("/x"));
     }
 
     void moveToApplicationsCheckChangesNothing()
