@@ -137,13 +137,16 @@ void SingleInstance::onNewConnection()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             // Only the one known message counts; anything else is dropped.
-            const QByteArray line = socket->readLine(64);
-            if (line == kReopen) {
+            const bool reopen = socket->readLine(64) == kReopen;
+            if (reopen) {
                 socket->write("ok\n");
                 socket->flush();
-                emit reopenRequested();
             }
             socket->disconnectFromServer();
+            // The reopen may show a box whose loop outlives this socket: it
+            // runs once this handler has returned, and the socket is done with.
+            if (reopen)
+                QMetaObject::invokeMethod(this, [this] { emit reopenRequested(); }, Qt::QueuedConnection);
         });
     }
 }

@@ -1,6 +1,7 @@
 // The administrator test, the autostart entry and the single-instance channel.
 
 #include "app/quolvex.h"
+#include "framework/modal.h"
 #include "infowindow/logic/safeutils.h"
 #include "platform/admin.h"
 #include "platform/autostart.h"
@@ -11,12 +12,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QEventLoop>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -188,7 +193,7 @@ private slots:
         QVERIFY(running.listen());
         QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
         QVERIFY(handOverFromAnotherThread(name));
-        QCOMPARE(reopened.size(), 1);
+        QTRY_COMPARE(reopened.size(), 1); // handled once the socket is done with
     }
 
     // The lock goes with the process that held it, however it ended.
@@ -258,6 +263,51 @@ private slots:
         }
     }
 
+    // The reopen may show a box, whose loop runs while the second launch
+    // leaves and its connection here is destroyed: nothing touches that
+    // connection once the box returns.
+    void reopenWithABoxOutlivesTheConnection()
+    {
+        const QString name = m_home.path() + QStringLiteral("/boxed.sock");
+        platform::SingleInstance running(name);
+        QVERIFY(running.listen());
+        auto *server = running.findChild<QLocalServer *>();
+        QVERIFY(server);
+        std::atomic<bool> launchEnded = false;
+        bool handedOver = false;
+        int boxes = 0;
+        bool boxSawTheConnectionGo = false;
+        framework::Modal::setBoxAnswerer([&](const framework::MessageBoxRequest &) {
+            ++boxes;
+            QEventLoop loop;
+            QTimer poll;
+            poll.callOnTimeout(&loop, [&] {
+                if (launchEnded && server->findChildren<QLocalSocket *>().isEmpty()) {
+                    boxSawTheConnectionGo = true;
+                    loop.quit();
+                }
+            });
+            poll.start(1);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a bound for a failure only
+            loop.exec();
+            return 0;
+        });
+        connect(&running, &platform::SingleInstance::reopenRequested, this,
+                [] { framework::Modal::message(QStringLiteral("A box")); });
+        QThread *launch = QThread::create([&] {
+            handedOver = platform::SingleInstance(name).sendReopen(30000);
+            launchEnded = true;
+        });
+        launch->start();
+        QTRY_VERIFY_WITH_TIMEOUT(boxes == 1 && launch->isFinished() && framework::Modal::depth() == 0, 60000);
+        launch->wait();
+        delete launch;
+        framework::Modal::setBoxAnswerer(nullptr);
+        QVERIFY(handedOver);
+        QVERIFY(boxSawTheConnectionGo);
+        QVERIFY(server->findChildren<QLocalSocket *>().isEmpty());
+    }
+
     // A socket file left by an ended run does not keep the next run from
     // answering later launches on that same name.
     void staleSocketIsTakenOver()
@@ -271,7 +321,7 @@ private slots:
         QVERIFY(running.listen());
         QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
         QVERIFY(handOverFromAnotherThread(name));
-        QCOMPARE(reopened.size(), 1);
+        QTRY_COMPARE(reopened.size(), 1); // handled once the socket is done with
     }
 
 private:
