@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSettings>
@@ -233,7 +234,7 @@ private slots:
     {
         const QString base = m_home.path() + QStringLiteral("/tmpbase");
         QVERIFY(QDir().mkpath(base));
-        const QString own = base + QStringLiteral("/quolvex-%1").arg(::getuid());
+        const QString own = base + QStringLiteral("/quolvex");
         const QString runtime = m_home.path() + QStringLiteral("/run");
         QVERIFY(QDir().mkpath(runtime));
         QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
@@ -247,6 +248,9 @@ private slots:
         QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0700));
         QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), own);
+        // A base not made yet is made.
+        const QString fresh = m_home.path() + QStringLiteral("/fresh/cache");
+        QCOMPARE(platform::SingleInstance::privateFolder(QString(), fresh), fresh + QStringLiteral("/quolvex"));
 
         // Made before by someone else, or open to others: never taken over.
         QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0777), 0);
@@ -261,6 +265,51 @@ private slots:
             QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
             QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), QString());
         }
+    }
+
+    // Without a runtime folder the guard lives in the user's own cache folder:
+    // what another user made first in the shared temporary folder (an open
+    // folder, a link) does not switch it off.
+    void guardWithoutARuntimeFolder_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("open folder") << false;
+        QTest::newRow("link") << true;
+    }
+    void guardWithoutARuntimeFolder()
+    {
+        QFETCH(bool, link);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString planted = tmp.filePath(QStringLiteral("quolvex-%1").arg(::getuid()));
+        if (link) {
+            QVERIFY(QFile::link(tmp.path(), planted));
+        } else {
+            QVERIFY(QDir().mkdir(planted));
+            QCOMPARE(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
+        }
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("cache"))));
+        const QString name = platform::SingleInstance::defaultServerName();
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("TMPDIR", tmpdir);
+        qunsetenv("XDG_CACHE_HOME");
+
+        const QString folder = m_home.filePath(QStringLiteral("cache/quolvex"));
+        QCOMPARE(QFileInfo(name).absolutePath(), folder);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        // Two launches find each other there.
+        platform::SingleInstance running(name);
+        QVERIFY(running.listen());
+        QCOMPARE(platform::SingleInstance(name).claim(), platform::SingleInstance::Claim::Taken);
+        QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
+        QVERIFY(handOverFromAnotherThread(name));
+        QTRY_COMPARE(reopened.size(), 1);
     }
 
     // The reopen may show a box, whose loop runs while the second launch
