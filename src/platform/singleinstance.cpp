@@ -69,7 +69,8 @@ QString SingleInstance::defaultServerName()
     if (folder.isEmpty())
         return {};
     // The host is part of the name: a home folder may be shared by machines.
-    return QDir(folder).filePath(QStringLiteral("quolvex-%1-%2.sock").arg(filePart(QSysInfo::machineHostName().toUtf8()), displayPart()));
+    const QString host = filePart(QSysInfo::machineHostName().toUtf8());
+    return QDir(folder).filePath(QStringLiteral("quolvex-%1-%2.sock").arg(host, displayPart()));
 }
 
 SingleInstance::SingleInstance(QString serverName, QObject *parent)
