@@ -6,6 +6,7 @@
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "platform/datafolder.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -292,14 +292,10 @@ void AppHost::SavePreferences()
         }
         PrefsFileUnread = false;
     }
-    // Written beside the file and renamed over it: a crash mid-save leaves the
-    // previous file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    // A crash or a full disk mid-save leaves the previous file whole.
+    QString why;
+    if (!platform::saveFileWhole(path, text, &why))
         framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + why);
-    }
 }
 
 QVariant AppHost::GetPrefValue(const QString &key, const QVariant &defaultValue) const
