@@ -110,7 +110,7 @@ QString ShownNotes(const QString &notes)
 
 QString ShownValue(const QString &value)
 {
-    return ShownText(value, kShownValueChars, kShownValueChars);
+    return ShownText(value, kShownValueChars, kShownValueLineChars);
 }
 
 bool IsAcceptableDownloadUrl(const QString &text)

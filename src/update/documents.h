@@ -42,8 +42,10 @@ QString ShownText(const QString &text, qsizetype maxChars, qsizetype maxLineChar
 inline constexpr qsizetype kShownNotesChars = 20000;
 inline constexpr qsizetype kShownNotesLineChars = 1000;
 QString ShownNotes(const QString &notes);
-// A version or an address within one line of a label or a message box.
+// A version or an address in a label or a message box, which cannot break a
+// line that has no blank in it.
 inline constexpr qsizetype kShownValueChars = 200;
+inline constexpr qsizetype kShownValueLineChars = 64;
 QString ShownValue(const QString &value);
 
 // An address the Download button may open: an https URL with a host, or http

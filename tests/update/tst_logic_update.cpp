@@ -28,6 +28,14 @@ FetchResult answer(const QByteArray &body)
     r.status = 200;
     return r;
 }
+// Text of one-unit characters in lines of n.
+QString inLines(const QString &text, qsizetype n)
+{
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += n)
+        lines << text.mid(at, n);
+    return lines.join(QLatin1Char('\n'));
+}
 } // namespace
 
 class UpdateLogicTest : public QObject {
@@ -166,11 +174,11 @@ private slots:
         // shows their beginnings.
         const QString hugeUrl = "https://q.example/" + QString(900 * 1024, QLatin1Char('a'));
         const QString hugeVersion = "1.2." + QString(900 * 1024, QLatin1Char('7'));
-        const qsizetype n = update::kShownValueChars;
+        const qsizetype n = update::kShownValueChars, line = update::kShownValueLineChars;
         QTest::newRow("huge") << "{\"latest_version\":\"" + hugeVersion + "\",\"download_url\":\"" + hugeUrl + "\"}"
                               << "" << 0.0
-                              << "🚀 A new version is available: " + hugeVersion.left(n) + "…\n👉 Download it here: "
-                                     + hugeUrl.left(n) + "…";
+                              << "🚀 A new version is available: " + inLines(hugeVersion.left(n), line)
+                                     + "…\n👉 Download it here: " + inLines(hugeUrl.left(n), line) + "…";
     }
     void notice()
     {

@@ -349,7 +349,7 @@ private slots:
         QVERIFY(shown.size() < update::kShownNotesChars + 100 && shown.endsWith(QStringLiteral("…")));
         for (const QString &line : shown.split(QLatin1Char('\n')))
             QVERIFY(line.size() <= update::kShownNotesLineChars + 1); // and the mark of the cut
-        QVERIFY(w.LabelVersion->text().size() < update::kShownValueChars + 30);
+        QCOMPARE(w.LabelVersion->text(), "🚀 Update Available (" + update::ShownValue(w.LatestVersion) + ")");
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.grab();
@@ -460,7 +460,7 @@ private slots:
         const QString hugeUrl = "https://quolvex.example/" + QString(900 * 1024, QLatin1Char('a'));
         QTest::newRow("huge address") << 200 << versionDoc("1.2.0", hugeUrl) << QVariantMap()
                                       << "🚀 A new version is available: 1.2.0\n👉 Download it here: "
-                                             + hugeUrl.left(update::kShownValueChars) + "…";
+                                             + update::ShownValue(hugeUrl);
     }
     void mainWindowNotice()
     {
