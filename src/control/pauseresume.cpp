@@ -178,7 +178,7 @@ void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString
     }
     // Only a decimal id > 0 of one of the user's own processes is signalled.
     const auto pid = platform::ProcessTable::parsePid(entry.value());
-    if (!pid || !platform::ProcessTable::instance().signalPid(*pid, SIGCONT)) {
+    if (!pid || !platform::ProcessTable::instance().signalPid(*pid, name, SIGCONT)) {
         framework::Modal::message(QStringLiteral("❌ Failed to resume the application."), host.DialogParent());
         return;
     }
@@ -225,8 +225,8 @@ void TerminateApp(const QString &name)
     platform::ProcessTable &table = platform::ProcessTable::instance();
     if (const auto pids = table.pidsOf(name)) {
         for (pid_t pid : *pids) {
-            if (table.signalPid(pid, SIGTERM))
-                table.signalPid(pid, SIGCONT);
+            if (table.signalPid(pid, name, SIGTERM))
+                table.signalPid(pid, name, SIGCONT);
         }
     }
 }
