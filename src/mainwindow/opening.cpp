@@ -63,7 +63,7 @@ void MainWindow::Event_Opening()
 
     AutoSelectTimer->setEnabled(true);
 
-    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs(10000));
+    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs());
     AutoRefreshTimer->setRunMode(Timer::RunMode::Multiple);
     AutoRefreshTimer->setEnabled(true);
 

@@ -347,7 +347,7 @@ void SettingsWindow::_CreateControls1()
         makeLabel("BckndUpdateIntervalTxt2", GroupBox2, kBlack, QStringLiteral("Pause monitoring in background"));
     place(BckndUpdateIntervalTxt2, GroupBox2, QRect(24, 165, 276, 20));
     PopupMenuSeconds = makePopup("PopupMenuSeconds", GroupBox2, settingslogic::refreshRows(),
-                                 settingslogic::kRefreshDefaultRow, &SettingsWindow::PopupMenuSeconds_SelectionChanged);
+                                 1, &SettingsWindow::PopupMenuSeconds_SelectionChanged);
     place(PopupMenuSeconds, GroupBox2, QRect(296, 108, 84, 20));
     PopupMenuBackgroundSeconds = makePopup("PopupMenuBackgroundSeconds", GroupBox2, settingslogic::backgroundRows(), 0,
                                            &SettingsWindow::PopupMenuBackgroundSeconds_SelectionChanged);
