@@ -83,6 +83,9 @@ void SettingsWindow::Event_Opening()
         NSToolbar1->SetSelectedItemIdentifier(QStringLiteral("general"));
         ProcessToolbarSelection(general);
     }
+    // The keyboard starts on the General page's first control, which the
+    // window gives the focus when it becomes active.
+    PopupMenuSeconds->setFocus();
 }
 
 void SettingsWindow::showRefreshAndDelay()
