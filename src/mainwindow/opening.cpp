@@ -70,7 +70,7 @@ void MainWindow::Event_Opening()
 
     AutoSelectTimer->setEnabled(true);
 
-    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs(10000));
+    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs());
     AutoRefreshTimer->setRunMode(Timer::RunMode::Multiple);
     AutoRefreshTimer->setEnabled(true);
 
