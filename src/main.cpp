@@ -5,8 +5,55 @@
 
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Last: Xlib's macros (None, Bool, Status) would clash with Qt's headers.
+#include <X11/Xlib.h>
+
+namespace {
+
+// Qt's X platform aborts without a display and tells the user to reinstall.
+// Say in one line what is missing instead, and end with a code of our own.
+constexpr int kNoDisplayExit = 2;
+
+bool xDisplayMissing(int argc, char **argv)
+{
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const char *display = std::getenv("DISPLAY");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0)
+            platform = argv[i + 1];
+        else if (std::strcmp(argv[i], "-display") == 0)
+            display = argv[i + 1];
+    }
+    // Another platform (offscreen, wayland) is Qt's to judge; so is the
+    // default one in a Wayland session, where Qt may take Wayland.
+    if (!platform.isEmpty() ? !platform.startsWith("xcb") : qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        return false;
+    if (display && *display) {
+        if (Display *d = XOpenDisplay(display)) {
+            XCloseDisplay(d);
+            return false;
+        }
+        std::fprintf(stderr, "Quolvex: cannot open the X display %s; run it in an X11 session (XWayland included)\n",
+                     display);
+    } else {
+        std::fprintf(stderr,
+                     "Quolvex: cannot open the X display (DISPLAY is not set); run it in an X11 session (XWayland "
+                     "included)\n");
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (xDisplayMissing(argc, argv))
+        return kNoDisplayExit;
+
     // Before anything starts a thread: whatever ends this process, what it
     // stopped is continued. A second launch's watcher has nothing to continue.
     const bool watched = platform::resumewatcher::start();

@@ -2,6 +2,7 @@
 
 #include "applist/impactlabel.h"
 #include "applist/rows.h"
+#include "framework/displayname.h"
 #include "framework/listbox.h"
 #include "framework/modal.h"
 #include "platform/processtable.h"
@@ -84,8 +85,8 @@ bool WalkRunning()
 
 void PauseOneApp(PauseHost &host, tables::AppTables &tables, const QString &name)
 {
-    if (!signalRunningApp(host, name, SIGSTOP, QStringLiteral("❌ Failed to pause the application: ") + name,
-                          QStringLiteral("😌 “") + name + QStringLiteral("” is already closed. No need to pause it.")))
+    if (!signalRunningApp(host, name, SIGSTOP, QStringLiteral("❌ Failed to pause the application: ") + framework::DisplayName(name),
+                          QStringLiteral("😌 “") + framework::DisplayName(name) + QStringLiteral("” is already closed. No need to pause it.")))
         return;
     tables.MarkPaused(name);
     showCells(host, name, kPaused, kPaused);
@@ -93,8 +94,8 @@ void PauseOneApp(PauseHost &host, tables::AppTables &tables, const QString &name
 
 void ResumeOneApp(PauseHost &host, tables::AppTables &tables, const QString &name)
 {
-    if (!signalRunningApp(host, name, SIGCONT, QStringLiteral("❌ Failed to resume the application: ") + name,
-                          QStringLiteral("ℹ️ “") + name
+    if (!signalRunningApp(host, name, SIGCONT, QStringLiteral("❌ Failed to resume the application: ") + framework::DisplayName(name),
+                          QStringLiteral("ℹ️ “") + framework::DisplayName(name)
                               + QStringLiteral("” is already closed. No need to resume it, it’s gone for now.")))
         return;
     if (!tables.MarkActive(name))
@@ -172,7 +173,7 @@ void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString
 {
     const auto entry = tables.AppPIDList.constFind(name);
     if (entry == tables.AppPIDList.constEnd()) {
-        framework::Modal::message(QStringLiteral("⚠️ Could not find PID for “") + name + QStringLiteral("”."),
+        framework::Modal::message(QStringLiteral("⚠️ Could not find PID for “") + framework::DisplayName(name) + QStringLiteral("”."),
                                   host.DialogParent());
         return;
     }

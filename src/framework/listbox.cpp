@@ -1,5 +1,6 @@
 #include "framework/listbox.h"
 
+#include "framework/displayname.h"
 #include "framework/emojitext.h"
 
 #include <QHeaderView>
@@ -45,7 +46,8 @@ public:
             painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
             painter->setFont(opt.font);
             const QRect r = opt.rect.adjusted(4, 0, -4, 0);
-            drawColourEmojiText(*painter, r, Qt::AlignVCenter | Qt::AlignLeft, opt.text);
+            const QString text = index.column() == m_list->NameColumn() ? DisplayName(opt.text) : opt.text;
+            drawColourEmojiText(*painter, r, Qt::AlignVCenter | Qt::AlignLeft, text);
             painter->restore();
         }
     }

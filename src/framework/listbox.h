@@ -29,6 +29,11 @@ public:
     void RemoveAllRows();
     int LastAddedRowIndex() const { return m_lastAdded; }
 
+    // The column whose cells are application names: its cells keep the exact
+    // name and show its display form (framework::DisplayName). -1: none.
+    int NameColumn() const { return m_nameColumn; }
+    void SetNameColumn(int column) { m_nameColumn = column; }
+
     QString CellTextAt(int row, int column) const;
     void SetCellTextAt(int row, int column, const QString &text);
 
@@ -55,6 +60,7 @@ signals:
 
 private:
     int m_lastAdded = -1;
+    int m_nameColumn = -1;
 };
 
 } // namespace framework

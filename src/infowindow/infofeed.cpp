@@ -4,6 +4,7 @@
 // details window never create one.
 
 #include "apphost/apphost.h"
+#include "framework/displayname.h"
 #include "framework/modal.h"
 #include "infowindow/infoswin.h"
 #include "infowindow/logic/foldersize.h"
@@ -51,7 +52,7 @@ void MainWindow::RefreshInfo()
     if (row < 0)
         return;
     const QString name = AppListBox->CellTextAt(row, 0);
-    AppVersionLabel->setText(name);
+    AppVersionLabel->setText(framework::DisplayName(name));
     if (const auto icon = infowindow::IconLookup::shared().find(name))
         AppIcon = *icon;
     if (AppIconCanvas)
@@ -97,7 +98,7 @@ void MainWindow::SyncInfosWinPauseButton(const QString &name)
     const QString state = it->trimmed();
     const QString glyph = infowindow::PlayPauseGlyph(state);
     w->BtnControlPlayPause->setText(glyph.isEmpty() ? QStringLiteral("⏸") : glyph);
-    w->CPUSummaryLabel->setText(infowindow::StateSummary(name, state));
+    w->CPUSummaryLabel->setText(infowindow::StateSummary(framework::DisplayName(name), state));
 }
 
 void MainWindow::ShowAppInfoFor(const QString &name)

@@ -4,6 +4,7 @@
 #include "infowindow/infoswin.h"
 
 #include "apphost/apphost.h"
+#include "framework/displayname.h"
 #include "framework/controls.h"
 #include "framework/modal.h"
 #include "infowindow/logic/cpugraph.h"
@@ -382,7 +383,7 @@ void InfosWin::CPUTimer_Action()
     repaintGraphIfChanged();
     LastPeakLabel->setText(infowindow::PeakText(infowindow::Peak(cpuValues)));
     AverageCPULabel->setText(infowindow::AverageText(infowindow::Average(cpuValues)));
-    CPUSummaryLabel->setText(infowindow::LoadVerdict(v, SelectedAppName));
+    CPUSummaryLabel->setText(infowindow::LoadVerdict(v, framework::DisplayName(SelectedAppName)));
 }
 
 void InfosWin::cpuGraphTimer_Action()
@@ -449,7 +450,10 @@ void InfosWin::ShowAppSwitchMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QStringList names = tables::Tables().CurrentAppList;
     for (const infowindow::SwitcherEntry &entry : infowindow::SwitcherEntries(names, AppNameLabel->text())) {
-        QAction *a = menu->addAction(entry.text);
+        // The entry shows the name as itself ("&" is no mnemonic) and carries
+        // the exact name.
+        QAction *a = menu->addAction(framework::MenuText(entry.text));
+        a->setData(entry.text);
         a->setCheckable(entry.checked);
         a->setChecked(entry.checked);
     }
@@ -457,7 +461,7 @@ void InfosWin::ShowAppSwitchMenu()
         // The main window fills this window for the chosen name; none open,
         // nothing to choose from.
         if (MainWindow *main = MainWindow::existing())
-            main->ShowAppInfoFor(a->text());
+            main->ShowAppInfoFor(a->data().toString());
     });
     m_switchMenu = menu;
     menu->popup(geometry().topLeft() + QPoint(AppIconCanvas->x(), AppIconCanvas->y() + AppIconCanvas->height()));
@@ -474,7 +478,7 @@ bool InfosWin::AppIconCanvas_ConstructContextualMenu(QMenu *base, int, int)
 {
     if (selectedRow(MainWindow::existing()) < 0)
         return false;
-    for (const char *text : {"Pause / Resume", "-", "Show in Finder", "-", "Quit", "Force quit..."}) {
+    for (const char *text : {"Pause / Resume", "-", "Show in File Manager", "-", "Quit", "Force quit..."}) {
         if (qstrcmp(text, "-") == 0)
             base->addSeparator();
         else
@@ -495,12 +499,12 @@ bool InfosWin::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
 
     if (text == QLatin1String("Pause / Resume")) {
         pausePressed(nullptr, false);
-    } else if (text == QLatin1String("Show in Finder")) {
+    } else if (text == QLatin1String("Show in File Manager")) {
         main->ShowSelectedInFileManager(name);
     } else if (text == QLatin1String("Quit")) {
         main->ResumeBeforeQuit(name);
         if (!listactions::quitPolitely(name))
-            framework::Modal::message(QStringLiteral("Failed to quit ") + name + QStringLiteral("."), self);
+            framework::Modal::message(QStringLiteral("Failed to quit ") + framework::DisplayName(name) + QStringLiteral("."), self);
         if ((main = MainWindow::existing()))
             main->RefreshAppList();
     } else if (text == QLatin1String("Force quit...")) {
@@ -597,7 +601,7 @@ void InfosWin::ResetInfoWindow()
 void InfosWin::LoadFor(const QString &name, const QPixmap &icon, double firstSample)
 {
     SelectedAppName = name;
-    AppNameLabel->setText(name);
+    AppNameLabel->setText(framework::DisplayName(name));
     setWindowTitle(QStringLiteral("Usage details"));
     setVisible(true);
     appIcon = icon;

@@ -2,6 +2,7 @@
 // commands when pressed.
 
 #include "applist/appstate.h"
+#include "framework/displayname.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
@@ -37,7 +38,7 @@ void MainWindow::ForcequitBtn_Pressed()
     }
     const QString name = AppListBox->CellTextAt(AppListBox->SelectedRowIndex(), 0);
     framework::MessageBoxRequest dialog;
-    dialog.text = QStringLiteral("Are you sure you want to force quit the application '") + name + QStringLiteral("'?");
+    dialog.text = QStringLiteral("Are you sure you want to force quit the application '") + framework::DisplayName(name) + QStringLiteral("'?");
     dialog.informativeText = QStringLiteral("This action will immediately terminate the application.");
     dialog.buttons = {QStringLiteral("Force Quit"), QStringLiteral("Cancel")};
     dialog.cancelButton = 1;
@@ -46,7 +47,7 @@ void MainWindow::ForcequitBtn_Pressed()
         return;
     ResumeBeforeQuit(name);
     if (!listactions::quitBySignal(name))
-        framework::Modal::message(QStringLiteral("Unable to force quit the application '") + name + QStringLiteral("'."),
+        framework::Modal::message(QStringLiteral("Unable to force quit the application '") + framework::DisplayName(name) + QStringLiteral("'."),
                                   this);
     if (SearchText.trimmed().isEmpty())
         RefreshAppList();
@@ -64,14 +65,14 @@ void MainWindow::RelaunchBtn_Pressed()
     // continued stops here.
     if (!ResumeBeforeQuit(name) && AppListBox->CellTextAt(row, 1) == appstate::Paused) {
         framework::Modal::message(
-            QStringLiteral("Unable to resume the application '") + name + QStringLiteral("' before quitting."), this);
+            QStringLiteral("Unable to resume the application '") + framework::DisplayName(name) + QStringLiteral("' before quitting."), this);
         return;
     }
     if (!listactions::quitBySignal(name)) {
-        framework::Modal::message(QStringLiteral("Unable to force quit the application '") + name + QStringLiteral("'."),
+        framework::Modal::message(QStringLiteral("Unable to force quit the application '") + framework::DisplayName(name) + QStringLiteral("'."),
                                   this);
         return;
     }
-    framework::Modal::message(QStringLiteral("The application '") + name + QStringLiteral("' has been force quit."), this);
+    framework::Modal::message(QStringLiteral("The application '") + framework::DisplayName(name) + QStringLiteral("' has been force quit."), this);
     RefreshAppList();
 }

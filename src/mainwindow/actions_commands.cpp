@@ -20,7 +20,7 @@ namespace listactions {
 QStringList contextMenuEntryTexts()
 {
     return {QStringLiteral("Show informations…"), QStringLiteral("Pause / Resume"), QStringLiteral("-"),
-            QStringLiteral("Refresh app list"),   QStringLiteral("-"),              QStringLiteral("Show in Finder"),
+            QStringLiteral("Refresh app list"),   QStringLiteral("-"),              QStringLiteral("Show in File Manager"),
             QStringLiteral("-"),                  QStringLiteral("Quit"),           QStringLiteral("Force quit...")};
 }
 

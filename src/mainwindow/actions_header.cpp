@@ -3,6 +3,7 @@
 
 #include "apphost/apphost.h"
 #include "applist/appstate.h"
+#include "framework/displayname.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/mainwindow.h"
 
@@ -42,10 +43,12 @@ void MainWindow::AppListBox_SelectionChanged()
 
     int selectedCount = 0;
     QString headerName;
+    QString shownName; // exact: blanks at its ends show escaped
     for (int row = 0; row < AppListBox->RowCount(); ++row) {
         if (AppListBox->RowSelectedAt(row)) {
             ++selectedCount;
-            headerName = AppListBox->CellTextAt(row, 0).trimmed();
+            shownName = AppListBox->CellTextAt(row, 0);
+            headerName = shownName.trimmed();
         }
     }
 
@@ -58,7 +61,7 @@ void MainWindow::AppListBox_SelectionChanged()
         AppIconCanvas->setVisible(false);
         enableControl(infosButton, false);
     } else {
-        AppVersionLabel->setText(headerName);
+        AppVersionLabel->setText(framework::DisplayName(shownName));
         setLabelLeft(AppVersionLabel, 64);
         AppIconCanvas->setVisible(true);
         enableControl(infosButton, true);

@@ -1,6 +1,7 @@
 // The context menus of the list and of the header icon, and the actions they
 // carry out on the selected application.
 
+#include "framework/displayname.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/forcequitwindow.h"
@@ -36,7 +37,7 @@ void runSharedEntry(MainWindow &w, const QString &text, const QString &name)
         w.UpdateCPULabel();
     } else if (text == QLatin1String("Refresh app list")) {
         w.FileForcerefreshapplist();
-    } else if (text == QLatin1String("Show in Finder")) {
+    } else if (text == QLatin1String("Show in File Manager")) {
         w.ShowSelectedInFileManager(name);
     }
 }
@@ -114,7 +115,7 @@ bool MainWindow::AppListBox_ContextualMenuItemSelected(QAction *item)
         framework::DelayedCall(50, this, [this] { AdjustWindowHeightToList(); });
         if (!quit)
             framework::Modal::message(
-                QStringLiteral("Unable to quit ") + quitName + QStringLiteral(". It may still be running."), this);
+                QStringLiteral("Unable to quit ") + framework::DisplayName(quitName) + QStringLiteral(". It may still be running."), this);
         FileForcerefreshapplist();
         return true;
     } else if (text == QLatin1String("Force quit...")) {
@@ -149,7 +150,7 @@ bool MainWindow::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
     if (text == QLatin1String("Quit")) {
         ResumeBeforeQuit(name);
         if (!listactions::quitPolitely(name))
-            framework::Modal::message(QStringLiteral("Failed to quit ") + name + QStringLiteral("."), this);
+            framework::Modal::message(QStringLiteral("Failed to quit ") + framework::DisplayName(name) + QStringLiteral("."), this);
         RefreshAppList();
     } else if (text == QLatin1String("Force quit...")) {
         OpenForceQuitWindow(name, true);

@@ -1,5 +1,6 @@
 #include "mainwindow/forcequitwindow.h"
 
+#include "framework/displayname.h"
 #include "framework/modal.h"
 #include "framework/timer.h"
 #include "mainwindow/actions_internal.h"
@@ -97,7 +98,7 @@ ForceQuitWindow::ForceQuitWindow() : QDialog(nullptr, Qt::Dialog | Qt::Customize
 
 QString ForceQuitWindow::TitleFor(const QString &name)
 {
-    return QStringLiteral("Force quit “") + name + QStringLiteral("”?");
+    return QStringLiteral("Force quit “") + framework::DisplayName(name) + QStringLiteral("”?");
 }
 
 void ForceQuitWindow::Prepare(const QString &name)
@@ -144,10 +145,10 @@ void ForceQuitWindow::ConfirmButton_Pressed()
     switch (outcome.kind) {
     case listactions::ForceQuitOutcome::Kind::LookupFailed:
     case listactions::ForceQuitOutcome::Kind::NotRunning:
-        framework::Modal::message(QStringLiteral("Failed to find process ID for “") + name + QStringLiteral("”."), this);
+        framework::Modal::message(QStringLiteral("Failed to find process ID for “") + framework::DisplayName(name) + QStringLiteral("”."), this);
         break;
     case listactions::ForceQuitOutcome::Kind::NoneSignalled:
-        framework::Modal::message(QStringLiteral("Unable to force quit “") + name + QStringLiteral("”."), this);
+        framework::Modal::message(QStringLiteral("Unable to force quit “") + framework::DisplayName(name) + QStringLiteral("”."), this);
         break;
     case listactions::ForceQuitOutcome::Kind::Killed:
         break;

@@ -65,6 +65,7 @@ void MainWindow::_CreateControls0()
     AppListBox->setObjectName(QStringLiteral("AppListBox"));
     AppListBox->SetColumnCount(3);
     AppListBox->SetHeaders({QStringLiteral("    Apps"), QStringLiteral("State"), QStringLiteral("Impact")});
+    AppListBox->SetNameColumn(0);
     {
         QHeaderView *h = AppListBox->horizontalHeader();
         h->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -1,6 +1,7 @@
 // The main window's side of the menu bar: its handlers, bound by item name.
 
 #include "apphost/apphost.h"
+#include "framework/displayname.h"
 #include "framework/modal.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/forcequitwindow.h"
@@ -128,7 +129,7 @@ bool MainWindow::_mnuQuitSelectedApp_Action()
         listactions::raiseExisting(name);
         ResumeBeforeQuit(name);
         if (!listactions::quitPolitely(name))
-            framework::Modal::message(QStringLiteral("Unable to quit ") + name + QStringLiteral(". It may still be running."),
+            framework::Modal::message(QStringLiteral("Unable to quit ") + framework::DisplayName(name) + QStringLiteral(". It may still be running."),
                                       this);
     }
     framework::DelayedCall(50, this, [this] { AdjustWindowHeightToList(); });

@@ -1,6 +1,7 @@
 #include "monitor/notice.h"
 
 #include "framework/debuglog.h"
+#include "framework/displayname.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -18,7 +19,8 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 QDBusMessage SmartSleepNotification(const QString &name, bool bodyMarkup)
 {
     QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    const QString shownName = bodyMarkup ? name.toHtmlEscaped() : name;
+    const QString shown = framework::DisplayName(name);
+    const QString shownName = bodyMarkup ? shown.toHtmlEscaped() : shown;
     msg << QStringLiteral("Quolvex")                                          // app_name
         << quint32(0)                                                         // replaces_id
         << QString()                                                          // app_icon

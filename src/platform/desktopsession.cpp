@@ -127,12 +127,16 @@ void X11DesktopSession::disconnect()
     m_clientCache.clear();
 }
 
+QByteArray DesktopDisplayName()
+{
+    // $QUOLVEX_DESKTOP_DISPLAY lets the failed query be tried for real.
+    return qEnvironmentVariableIsSet("QUOLVEX_DESKTOP_DISPLAY") ? qgetenv("QUOLVEX_DESKTOP_DISPLAY")
+                                                                 : qgetenv("DISPLAY");
+}
+
 bool X11DesktopSession::connect()
 {
-    // $QUOLVEX_DESKTOP_DISPLAY, when set, names the display whose windows are
-    // listed (an empty one: none), so the failed query can be tried for real.
-    const QByteArray name =
-        qEnvironmentVariableIsSet("QUOLVEX_DESKTOP_DISPLAY") ? qgetenv("QUOLVEX_DESKTOP_DISPLAY") : qgetenv("DISPLAY");
+    const QByteArray name = DesktopDisplayName();
     if (m_display && !g_broken && name == m_displayName)
         return true;
     const bool wasBroken = m_display && g_broken;

@@ -3,6 +3,7 @@
 // mapped top-level client windows on the X display. Docks, desktops, panels,
 // the window manager and this program itself are left out.
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -11,6 +12,10 @@
 #include <sys/types.h>
 
 namespace platform {
+
+// The X display whose windows are listed: $QUOLVEX_DESKTOP_DISPLAY when set
+// (an empty one: none), else $DISPLAY.
+QByteArray DesktopDisplayName();
 
 class DesktopSession {
 public:

@@ -3,6 +3,7 @@
 
 #include "apphost/apphost.h"
 #include "framework/debuglog.h"
+#include "framework/displayname.h"
 #include "framework/modal.h"
 #include "mainwindow/mainmenubar.h"
 #include "settings/logic/loginitem.h"
@@ -67,13 +68,15 @@ void SettingsWindow::Event_Opening()
     const QStringList storedExcluded = app->GetExcludedApps();
     ExcludedApplist->RemoveAllRows();
     PopupMenuRunningApps->clear();
-    PopupMenuRunningApps->addItems(settingslogic::runningChoices(tables::Tables().CurrentAppList, storedExcluded));
+    // Each entry shows the name's display form and carries the exact name.
+    for (const QString &name : settingslogic::runningChoices(tables::Tables().CurrentAppList, storedExcluded))
+        PopupMenuRunningApps->addItem(framework::DisplayName(name), name);
     SmartSleepCheckbox->setChecked(app->SmartSleepEnabled);
     UpdateExcludedAppPreferences();
     if (PopupMenuRunningApps->count() > 0) {
         PopupMenuRunningApps->setCurrentIndex(0);
         // The button tells at once whether the name shown can be excluded.
-        AddAppButton->setEnabled(settingslogic::canExclude(PopupMenuRunningApps->currentText(), app->ExcludedApps));
+        AddAppButton->setEnabled(settingslogic::canExclude(PopupMenuRunningApps->currentData().toString(), app->ExcludedApps));
     }
 
     mainwindowlink::SetRefreshPeriod(app->RefreshIntervalMs());
@@ -253,13 +256,13 @@ void SettingsWindow::ResetButton_Pressed()
 void SettingsWindow::PopupMenuRunningApps_SelectionChanged()
 {
     AddAppButton->setEnabled(
-        settingslogic::canExclude(PopupMenuRunningApps->currentText(), AppHost::app()->ExcludedApps));
+        settingslogic::canExclude(PopupMenuRunningApps->currentData().toString(), AppHost::app()->ExcludedApps));
 }
 
 void SettingsWindow::AddAppButton_Pressed()
 {
     AppHost *app = AppHost::app();
-    const QString name = settingslogic::chosenName(PopupMenuRunningApps->currentText());
+    const QString name = settingslogic::chosenName(PopupMenuRunningApps->currentData().toString());
     // A name holding "|" would split into several names in the stored form.
     if (name.isEmpty() || name.contains(QLatin1Char('|')))
         return;

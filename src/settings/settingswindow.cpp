@@ -399,6 +399,7 @@ void SettingsWindow::_CreateControls1()
     ExcludedApplist = new framework::ListBox(GroupBox4);
     ExcludedApplist->setObjectName(QStringLiteral("ExcludedApplist"));
     ExcludedApplist->SetColumnCount(1);
+    ExcludedApplist->SetNameColumn(0);
     ExcludedApplist->horizontalHeader()->hide();
     ExcludedApplist->horizontalHeader()->setStretchLastSection(true);
     ExcludedApplist->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

@@ -4,9 +4,9 @@
 #include "applist/automationpermission.h"
 #include "framework/canvas.h"
 #include "framework/debuglog.h"
+#include "framework/displayname.h"
 #include "mainwindow/mainmenubar.h"
 #include "platform/desktopsession.h"
-#include "platform/urlopener.h"
 #include "windows/logic/pictures.h"
 #include "windows/picturecanvas.h"
 #include "windows/windowdesign.h"
@@ -14,13 +14,12 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QUrl>
 
 UnactivatedAutomation::UnactivatedAutomation()
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("UnactivatedAutomation"));
-    setWindowTitle(QStringLiteral("Automation Permission Needed"));
+    setWindowTitle(QStringLiteral("Desktop Window List Unavailable"));
     setFixedSize(521, 338);
     setModal(false);
     windows::centreOnMainScreen(this);
@@ -29,18 +28,18 @@ UnactivatedAutomation::UnactivatedAutomation()
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     windows::place(GroupBox1, QRect(17, 94, 487, 204));
 
-    // The design's "Privacy && Security" is one ampersand on screen.
+    // The display tried and why it failed, then what to do: the window list
+    // comes from the X server, so the fix is in how the program is started.
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignTop;
-    TitleTxt4 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt4"),
-                                               QStringLiteral("System Settings → Privacy & Security → Automation → Quolvex"),
-                                               QRect(23, 135, 409, 22), QColor(0x2F, 0x2F, 0x2F), 0, false, false,
-                                               centred, true});
-    TitleTxt3 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt3"), QStringLiteral("👉 You can fix this in:"),
-                                               QRect(50, 112, 353, 17), Qt::black, 0, true, false, centred, true});
+    TitleTxt4 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt4"), QString(), QRect(23, 135, 475, 22),
+                                               QColor(0x2F, 0x2F, 0x2F), 0, false, false, centred, true});
+    TitleTxt3 = windows::makeLabel(GroupBox1, {QStringLiteral("TitleTxt3"), QString(), QRect(23, 112, 475, 17),
+                                               Qt::black, 0, true, false, centred, true});
+    ShowFailure();
 
-    Button1 = new QPushButton(QStringLiteral("🔓 Open System Settings"), GroupBox1);
+    Button1 = new QPushButton(QStringLiteral("Close"), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
-    windows::place(Button1, QRect(296, 258, 188, 20));
+    windows::place(Button1, QRect(396, 258, 88, 20));
     // Return always presses the default button, whichever button has the focus.
     Button1->setAutoDefault(false);
     Button1->setDefault(true);
@@ -48,7 +47,7 @@ UnactivatedAutomation::UnactivatedAutomation()
 
     Button2 = new QPushButton(QStringLiteral("Quit"), GroupBox1);
     Button2->setObjectName(QStringLiteral("Button2"));
-    windows::place(Button2, QRect(204, 258, 80, 20));
+    windows::place(Button2, QRect(304, 258, 80, 20));
     Button2->setAutoDefault(false);
     connect(Button2, &QPushButton::clicked, this, [this] { Button2_Pressed(Button2); });
 
@@ -62,21 +61,25 @@ UnactivatedAutomation::UnactivatedAutomation()
     };
     windows::place(Rectangle1, QRect(29, 159, 464, 87));
 
-    Canvas2 = new windows::PictureCanvas(Rectangle1);
-    Canvas2->setObjectName(QStringLiteral("Canvas2"));
-    Canvas2->setBackdrop(windowslogic::Picture(QStringLiteral("quolvexsystemsettings")));
-    windows::place(Canvas2, QRect(36, 164, 449, 77));
-    Canvas2->mouseDown = [this](qint64 x, qint64 y) { return Canvas2_MouseDown(Canvas2, x, y); };
+    // No settings pane grants this on Linux: the box holds the steps.
+    StepsTxt = windows::makeLabel(
+        Rectangle1, {QStringLiteral("StepsTxt"),
+                     QStringLiteral("Quit, then start Quolvex again from a terminal or the application menu of an X11 "
+                                    "session (on Wayland, through XWayland), so that DISPLAY names that session’s "
+                                    "display, for example DISPLAY=:0."),
+                     QRect(45, 167, 432, 71), QColor(0x2F, 0x2F, 0x2F), 0, false, false,
+                     Qt::AlignLeft | Qt::AlignVCenter, true});
 
     TitleTxt = windows::makeLabel(this, {QStringLiteral("TitleTxt"),
-                                         QStringLiteral("Quolvex needs permission to automate other apps."),
+                                         QStringLiteral("Quolvex cannot read the desktop’s window list."),
                                          QRect(111, 14, 358, 20), Qt::black, 0, true});
     TitleTxt1 = windows::makeLabel(
-        this, {QStringLiteral("TitleTxt1"), QStringLiteral("To work properly, Quolvex must be allowed to automate “System Events”."),
+        this, {QStringLiteral("TitleTxt1"), QStringLiteral("It finds your applications by their windows, so it needs an X11 session "
+                                               "(XWayland included)."),
                QRect(111, 40, 358, 38), Qt::black, 0, false, false, Qt::AlignLeft | Qt::AlignTop, true});
     TitleTxt2 = windows::makeLabel(
         this, {QStringLiteral("TitleTxt2"),
-               QStringLiteral("macOS requires this permission for apps that control system processes."),
+               QStringLiteral("Quolvex lists the applications that own windows on the X display named by DISPLAY."),
                QRect(27, 310, 455, 15), QColor(0x42, 0x42, 0x42), 10, false, false, centred, true});
 
     Canvas1 = new windows::PictureCanvas(this);
@@ -88,26 +91,27 @@ UnactivatedAutomation::UnactivatedAutomation()
     MainMenuBar::instance().installShortcutsOn(this);
 }
 
-QString UnactivatedAutomation::HelpPageUrl()
+void UnactivatedAutomation::ShowFailure()
 {
-    return AppHost::WebBaseUrl() + QStringLiteral("/help");
+    const QByteArray display = platform::DesktopDisplayName();
+    TitleTxt3->setText(display.isEmpty() ? QStringLiteral("👉 No display was given: DISPLAY is not set")
+                                         : QStringLiteral("👉 Display tried: ")
+                                               + framework::DisplayName(QString::fromLocal8Bit(display)));
+    QString reason = platform::DesktopSession::instance().failureReason();
+    if (!reason.isEmpty())
+        reason = reason.front().toUpper() + reason.mid(1) + QLatin1Char('.');
+    TitleTxt4->setText(reason);
 }
 
 void UnactivatedAutomation::Button1_Pressed(QPushButton *)
 {
-    // A page that does not open goes unnoticed, as the design wants.
-    platform::openUrl(QUrl(HelpPageUrl()));
+    // The program keeps running and asks the desktop again at its next refresh.
+    close();
 }
 
 void UnactivatedAutomation::Button2_Pressed(QPushButton *)
 {
     AppHost::app()->RequestQuit(0);
-}
-
-bool UnactivatedAutomation::Canvas2_MouseDown(QWidget *, qint64, qint64)
-{
-    platform::openUrl(QUrl(HelpPageUrl()));
-    return false;
 }
 
 void UnactivatedAutomation::keyPressEvent(QKeyEvent *e)
@@ -135,6 +139,7 @@ void ShowPermissionWindow()
     framework::DebugLog(QStringLiteral("🔒 Liste des applications du bureau illisible : %1")
                             .arg(reason.isEmpty() ? QStringLiteral("raison inconnue") : reason));
     UnactivatedAutomation *w = UnactivatedAutomation::instance();
+    w->ShowFailure();
     w->show();
     w->raise();
 }

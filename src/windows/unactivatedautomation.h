@@ -1,7 +1,7 @@
 #pragma once
-// The permission window: the desktop's windows could not be listed. It says
-// where the permission is granted, opens the program's help page from its
-// button or its picture, and quits through the program's quit sequence.
+// The window shown when the desktop's windows could not be listed: it names the
+// display tried and why it failed, says what to do, and closes or quits
+// through the program's quit sequence.
 
 #include "framework/windowregistry.h"
 
@@ -28,19 +28,17 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
     framework::Canvas *Rectangle1 = nullptr;
-    windows::PictureCanvas *Canvas2 = nullptr;
     QLabel *TitleTxt = nullptr;
     QLabel *TitleTxt1 = nullptr;
     QLabel *TitleTxt2 = nullptr;
+    QLabel *StepsTxt = nullptr;
     windows::PictureCanvas *Canvas1 = nullptr;
 
     void Event_Opening() {}
+    // The display tried and the reason of the last failed query.
+    void ShowFailure();
     void Button1_Pressed(QPushButton *button);
     void Button2_Pressed(QPushButton *button);
-    bool Canvas2_MouseDown(QWidget *canvas, qint64 x, qint64 y);
-
-    // The page the settings button and picture open.
-    static QString HelpPageUrl();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

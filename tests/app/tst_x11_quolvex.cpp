@@ -161,6 +161,43 @@ private slots:
         QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
     }
 
+    // Without a display it says so in one line of its own and ends with its
+    // own code, instead of Qt's abort.
+    void withoutADisplaySaysWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("DISPLAY not set") << QString() << QByteArray("(DISPLAY is not set)");
+        int free = 700;
+        while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(free))
+               || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)))
+            ++free;
+        const QString nowhere = QStringLiteral(":%1").arg(free);
+        QTest::newRow("display that is not there") << nowhere << ("display " + nowhere.toLatin1() + ";");
+    }
+    void withoutADisplaySaysWhatIsMissing()
+    {
+        QFETCH(QString, display);
+        QFETCH(QByteArray, said);
+        QProcessEnvironment env = m_env;
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QUOLVEX_TRACE"));
+        if (display.isEmpty())
+            env.remove(QStringLiteral("DISPLAY"));
+        else
+            env.insert(QStringLiteral("DISPLAY"), display);
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(env);
+        quolvex.start(binary(), {});
+        QVERIFY(quolvex.waitForFinished(60000));
+        const QByteArray err = quolvex.readAllStandardError();
+        QCOMPARE(quolvex.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(quolvex.exitCode(), 2);
+        QVERIFY2(err.startsWith("Quolvex: cannot open the X display ") && err.contains(said)
+                     && err.endsWith("run it in an X11 session (XWayland included)\n") && err.count('\n') == 1,
+                 err.constData());
+    }
+
     // Without its toolbar library the program still shows its window, hands a
     // second launch's reopen over, and quits through its quit sequence.
     void runsWithoutItsToolbarLibrary()

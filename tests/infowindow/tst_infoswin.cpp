@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(w->LastPeakLabel->text(), QString("📈 Last peak: 12.5 %"));
         QCOMPARE(w->AverageCPULabel->text(), QString("📊 Average: 12.5 %"));
         QCOMPARE(w->CPUSummaryLabel->text(),
-                 QString("🟠 Editor is fairly active.\nA quick pause could boost your Mac’s fluidity."));
+                 QString("🟠 Editor is fairly active.\nA quick pause could boost your computer’s fluidity."));
 
         // Texts that are no finite number count as 0.
         main->AppCPUList.insert("Editor", "nan%");
@@ -254,13 +254,43 @@ private slots:
         QCOMPARE(w->PauseResumeButton->text(), QString("▶ Resume this app"));
         main->SyncInfosWinPauseButton("Editor");
         QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
-        QCOMPARE(w->CPUSummaryLabel->text(), QString("💤 Editor is now paused.\nYour Mac is already breathing easier."));
+        QCOMPARE(w->CPUSummaryLabel->text(), QString("💤 Editor is now paused.\nYour computer is already breathing easier."));
         main->AppStateList.insert("Editor", "Busy");
         main->SyncInfosWinPauseButton("Editor");
         QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
         QCOMPARE(w->CPUSummaryLabel->text(), QString());
         main->SyncInfosWinPauseButton("Other");
         QCOMPARE(w->PauseResumeButton->text(), QString("Pause this app"));
+    }
+
+    // The switcher shows names as themselves ("&" is no mnemonic, a trailing
+    // blank shows) and a click loads the exact name.
+    void switcherShowsNamesAsTheyAre()
+    {
+        MainWindow *main = openMain();
+        const QString spaced = QStringLiteral("v_clock ");
+        setRows(main, {{"R&D", kActive}, {spaced, kActive}, {"v_clock", kActive}});
+        main->CurrentAppList = QStringList({"R&D", spaced, "v_clock"});
+        main->AppListBox->SetSelectedRowIndex(0);
+        main->LoadAppInfo("R&D");
+        InfosWin *w = InfosWin::existing();
+        QCOMPARE(w->AppNameLabel->text(), QString("R&D"));
+
+        w->ShowAppSwitchMenu();
+        QMenu *menu = w->SwitchMenu();
+        QVERIFY(menu);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QStringList shown;
+        for (QAction *a : menu->actions())
+            shown << a->iconText() + (a->isChecked() ? "*" : "");
+        QCOMPARE(shown, QStringList({"R&D*", "v_clock\\x20", "v_clock"}));
+        QCOMPARE(menu->actions().at(0)->text(), QString("R&&D"));
+
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(w->SelectedAppName, spaced, 10000);
+        QCOMPARE(main->AppListBox->SelectedRowIndex(), 1);
+        QCOMPARE(w->AppNameLabel->text(), QString("v_clock\\x20"));
+        QCOMPARE(main->AppVersionLabel->text(), QString("v_clock\\x20"));
     }
 
     void switcherLoadsTheChosenApplication()
@@ -316,7 +346,7 @@ private slots:
         QStringList texts;
         for (QAction *a : menu.actions())
             texts << (a->isSeparator() ? "-" : a->text());
-        QCOMPARE(texts, QStringList({"Pause / Resume", "-", "Show in Finder", "-", "Quit", "Force quit..."}));
+        QCOMPARE(texts, QStringList({"Pause / Resume", "-", "Show in File Manager", "-", "Quit", "Force quit..."}));
 
         // Force quit opens the confirmation for the selected name.
         m_modal->onDialog = [](QDialog *d) {
@@ -335,9 +365,9 @@ private slots:
         QCOMPARE(main->AppStateList.value("Mail"), kPaused);
         QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'T');
 
-        // Show in Finder reveals the executable through the file manager.
+        // Show in File Manager reveals the executable through the file manager.
         m_fakes->locator.executables.insert("Mail", "/usr/bin/mail-app");
-        QAction reveal("Show in Finder");
+        QAction reveal("Show in File Manager");
         QVERIFY(w->AppIconCanvas_ContextualMenuItemSelected(&reveal));
         QCOMPARE(m_fakes->fileManager.revealed, QStringList({"/usr/bin/mail-app"}));
 

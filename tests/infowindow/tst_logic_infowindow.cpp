@@ -88,7 +88,7 @@ private slots:
     {
         QCOMPARE(LoadVerdict(0, "Mail"), QString("🟢 Mail is nearly idle.\nIts impact is negligible."));
         QCOMPARE(LoadVerdict(13, "Mail"),
-                 QString("🟠 Mail is fairly active.\nA quick pause could boost your Mac’s fluidity."));
+                 QString("🟠 Mail is fairly active.\nA quick pause could boost your computer’s fluidity."));
         QVERIFY(LoadVerdict(40, "X").contains(QChar(0x2019)));
         QCOMPARE(PeakText(12.34), QString("📈 Last peak: 12.3 %"));
         QCOMPARE(AverageText(3), QString("📊 Average: 3.0 %"));
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(PlayPauseGlyph(paused), QString("▶"));
         QCOMPARE(PlayPauseGlyph(active), QString("⏸"));
         QCOMPARE(PlayPauseGlyph(other), QString());
-        QCOMPARE(StateSummary(" Mail", paused), QString("💤  Mail is now paused.\nYour Mac is already breathing easier."));
+        QCOMPARE(StateSummary(" Mail", paused), QString("💤  Mail is now paused.\nYour computer is already breathing easier."));
         QCOMPARE(StateSummary("Mail", active), QString("Mail is currently active.\nYou can pause it to free up resources."));
         QCOMPARE(StateSummary("Mail", other), QString());
     }

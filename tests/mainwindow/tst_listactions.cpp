@@ -248,12 +248,52 @@ private slots:
 
         select({0});
         const QStringList expected{"Show informations…", "Pause / Resume", "-", "Refresh app list", "-",
-                                   "Show in Finder", "-", "Quit", "Force quit..."};
+                                   "Show in File Manager", "-", "Quit", "Force quit..."};
         QMenu list, icon;
         QVERIFY(m_w->AppListBox_ConstructContextualMenu(&list, 0, 0));
         QVERIFY(m_w->AppIconCanvas_ConstructContextualMenu(&icon, 0, 0));
         QCOMPARE(menuTexts(list), expected);
         QCOMPARE(menuTexts(icon), expected);
+    }
+
+    // Names that differ only by what does not show: the rows and the header
+    // look different, and the row still acts on its exact name.
+    void lookAlikeNamesShowDifferentlyAndActOnTheirExactName()
+    {
+        ModalRecorder modal;
+        const QString spaced = QStringLiteral("v_clock "), plain = QStringLiteral("v_clock");
+        const QString overridden = QStringLiteral("rtl\u202Eevil"), alike = QStringLiteral("rtllive");
+        for (const QString &name : {spaced, plain, overridden, alike})
+            procs().add(name);
+        // Each pair on rows of the same stripe.
+        setRows({{spaced, kActive, "x"}, {"a", kActive, "x"}, {plain, kActive, "x"}, {"b", kActive, "x"},
+                 {overridden, kActive, "x"}, {"c", kActive, "x"}, {alike, kActive, "x"}});
+        m_w->AppStateList.insert(spaced, kActive);
+        m_w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_w));
+        framework::ListBox *list = m_w->AppListBox;
+        list->clearSelection();
+        list->selectionModel()->clearCurrentIndex();
+        const auto cell = [list](int row) {
+            return list->viewport()->grab(list->visualRect(list->model()->index(row, 0))).toImage();
+        };
+        QVERIFY(cell(0) != cell(2));
+        QVERIFY(cell(4) != cell(6));
+        QCOMPARE(list->CellTextAt(0, 0), spaced);
+
+        QStringList headers;
+        for (int row : {0, 2, 4, 6}) {
+            select({row});
+            headers << m_w->AppVersionLabel->text();
+        }
+        QCOMPARE(headers, QStringList({"v_clock\\x20", "v_clock", "rtl\\u202Eevil", "rtllive"}));
+
+        // A click on the header's pause button stops that name's processes only.
+        select({0});
+        QTest::mouseClick(m_w->PauseButton_MainW, Qt::LeftButton);
+        QCOMPARE(procs().signalsSentTo(spaced), (QList<int>{SIGSTOP}));
+        QVERIFY(procs().signalsSentTo(plain).isEmpty());
+        QVERIFY(modal.boxes.isEmpty());
     }
 
     void listQuitResumesAPausedAppAndTerminatesIt()
@@ -302,12 +342,12 @@ private slots:
         m_fakes->locator.executables.insert("Odd 'name\"; rm -rf", "/opt/odd app/bin/odd");
         setRows({{"Odd 'name\"; rm -rf", kActive, "x"}, {"Nowhere", kActive, "y"}});
         select({0});
-        QVERIFY(chooseInList("Show in Finder"));
+        QVERIFY(chooseInList("Show in File Manager"));
         QCOMPARE(m_fakes->fileManager.revealed, QStringList{"/opt/odd app/bin/odd"});
         QVERIFY(modal.boxes.isEmpty());
 
         select({1});
-        QVERIFY(chooseOnIcon("Show in Finder"));
+        QVERIFY(chooseOnIcon("Show in File Manager"));
         QCOMPARE(modal.texts(), QStringList{"Application path not found."});
         QCOMPARE(m_fakes->fileManager.revealed.size(), 1);
     }

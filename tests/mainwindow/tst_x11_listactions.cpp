@@ -1,6 +1,6 @@
 // The list actions against a real X server, under a window manager, with
 // small X programs of this test's own (copies of xmessage under unique names):
-// the context menu's Quit and Force Quit end them, Show in Finder reaches a
+// the context menu's Quit and Force Quit end them, Show in File Manager reaches a
 // file manager on the session bus with the executable's path, the menu bar's
 // shortcuts reach their handlers, and the toolbar's details item and search
 // field do their work.
@@ -231,10 +231,10 @@ private slots:
         QVERIFY(!gone(twin));
         QCOMPARE(modal.texts(), QStringList());
 
-        // Show in Finder: the file manager is asked for the executable.
+        // Show in File Manager: the file manager is asked for the executable.
         const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(shownPid)).symLinkTarget();
         QVERIFY(!exe.isEmpty());
-        chooseInContextMenu(w, shown, QStringLiteral("Show in Finder"));
+        chooseInContextMenu(w, shown, QStringLiteral("Show in File Manager"));
         if (m_onBus)
             QTRY_COMPARE(m_fm->shown(), QStringList{QUrl::fromLocalFile(exe).toString(QUrl::FullyEncoded)});
         else

@@ -418,6 +418,21 @@ private slots:
         QCOMPARE(prefsFile().value(QStringLiteral("excluded_apps")).toString(), QStringLiteral("Mail"));
     }
 
+    // A name that would not show as it is reads escaped in the chooser and the
+    // excluded list; the exact name is what gets excluded.
+    void chooserShowsNamesEscapedAndExcludesTheExactOne()
+    {
+        const QString overridden = QStringLiteral("rtl\u202Eevil");
+        MainWindow *main = openMainWindow({overridden, QStringLiteral("xterm")});
+        SettingsWindow *w = openSettings();
+        QCOMPARE(w->PopupMenuRunningApps->itemText(0), QStringLiteral("rtl\\u202Eevil"));
+        QVERIFY(w->AddAppButton->isEnabled());
+        idle(main);
+        w->AddAppButton->click();
+        QCOMPARE(app()->ExcludedApps, QStringList{overridden});
+        QCOMPARE(w->ExcludedApplist->CellTextAt(0, 0), overridden);
+    }
+
     void nameWithSeparatorCannotBeExcluded()
     {
         openMainWindow({QStringLiteral("a|b"), QStringLiteral("  ")});

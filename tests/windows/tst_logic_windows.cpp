@@ -88,7 +88,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::newRow("alert") << "alert" << QSize(72, 63);
-        QTest::newRow("settings") << "quolvexsystemsettings" << QSize(449, 77);
         QTest::newRow("icon") << "icnquolvex" << QSize(128, 124);
         QTest::newRow("retro window") << "macos7window" << QSize(381, 373);
         QTest::newRow("retro error") << "macos7error" << QSize(368, 125);

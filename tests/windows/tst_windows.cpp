@@ -139,6 +139,7 @@ private slots:
         flushDeletes();
         delete m_fakes;
         m_fakes = nullptr;
+        qunsetenv("QUOLVEX_DESKTOP_DISPLAY");
     }
 
     // ---- About ----
@@ -369,61 +370,90 @@ private slots:
 
     // ---- the permission window ----
 
+    // The window names the display tried and the failure, and points to what
+    // a Linux user can do; nothing in it sends the user to another system.
+    void failedQueryShowsThePermissionWindowWithTheReason_data()
+    {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("tried");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("display that cannot be opened")
+            << QByteArray(":42") << QStringLiteral("display :42 cannot be opened")
+            << QStringLiteral("👉 Display tried: :42") << QStringLiteral("Display :42 cannot be opened.");
+        QTest::newRow("no display") << QByteArray() << QStringLiteral("no X display is set")
+                                    << QStringLiteral("👉 No display was given: DISPLAY is not set")
+                                    << QStringLiteral("No X display is set.");
+    }
     void failedQueryShowsThePermissionWindowWithTheReason()
     {
+        QFETCH(QByteArray, display);
+        QFETCH(QString, failure);
+        qputenv("QUOLVEX_DESKTOP_DISPLAY", display);
         m_fakes->desktop.names = std::nullopt;
-        m_fakes->desktop.failure = QStringLiteral("display :99 cannot be opened");
+        m_fakes->desktop.failure = failure;
         framework::DebugLogCapture log;
         applist::ShowUnactivatedAutomation();
         UnactivatedAutomation *w = UnactivatedAutomation::existing();
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QVERIFY(!w->isModal());
-        QVERIFY(log.contains(QStringLiteral("display :99 cannot be opened")));
+        QVERIFY(log.contains(failure));
         applist::ShowUnactivatedAutomation();
         QCOMPARE(UnactivatedAutomation::existing(), w);
         QCOMPARE(topLevelCount("UnactivatedAutomation"), 1);
 
-        QCOMPARE(w->windowTitle(), QStringLiteral("Automation Permission Needed"));
+        QTEST(w->TitleTxt3->text(), "tried");
+        QTEST(w->TitleTxt4->text(), "reason");
+        QCOMPARE(w->windowTitle(), QStringLiteral("Desktop Window List Unavailable"));
+        QCOMPARE(w->TitleTxt->text(), QStringLiteral("Quolvex cannot read the desktop’s window list."));
+        QVERIFY(w->TitleTxt1->text().contains(QStringLiteral("X11 session")));
+        QVERIFY(w->StepsTxt->text().contains(QStringLiteral("DISPLAY=:0")));
+        QStringList texts{w->windowTitle()};
+        for (QLabel *label : w->findChildren<QLabel *>())
+            texts << label->text();
+        for (QPushButton *button : w->findChildren<QPushButton *>())
+            texts << button->text();
+        for (const char *elsewhere : {"System Settings", "macOS", "Mac", "Privacy", "Automation", "System Events"})
+            QVERIFY2(!texts.join(u'|').contains(QLatin1String(elsewhere)), elsewhere);
+        QCOMPARE(w->Button1->text(), QStringLiteral("Close"));
+        QCOMPARE(w->Button2->text(), QStringLiteral("Quit"));
+        QVERIFY(!w->findChild<windows::PictureCanvas *>(QStringLiteral("Canvas2"))); // no settings pane to picture
+
         QCOMPARE(w->size(), QSize(521, 338));
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QCOMPARE(inWindow(w->GroupBox1), QRect(17, 94, 487, 204));
-        QCOMPARE(inWindow(w->Button1), QRect(296, 258, 188, 20));
-        QCOMPARE(inWindow(w->Button2), QRect(204, 258, 80, 20));
+        QCOMPARE(inWindow(w->Button1), QRect(396, 258, 88, 20));
+        QCOMPARE(inWindow(w->Button2), QRect(304, 258, 80, 20));
         QCOMPARE(inWindow(w->Rectangle1), QRect(29, 159, 464, 87));
-        QCOMPARE(inWindow(w->Canvas2), QRect(36, 164, 449, 77));
         QCOMPARE(inWindow(w->Canvas1), QRect(27, 16, 72, 63));
         QCOMPARE(inWindow(w->TitleTxt2), QRect(27, 310, 455, 15));
-        QCOMPARE(w->TitleTxt4->text(), QStringLiteral("System Settings → Privacy & Security → Automation → Quolvex"));
-        QCOMPARE(w->Button1->text(), QStringLiteral("🔓 Open System Settings"));
         QVERIFY(w->Button1->isDefault());
         QVERIFY(!w->Button2->isDefault());
         QCOMPARE(w->Canvas1->focusPolicy(), Qt::NoFocus);
-        QCOMPARE(w->Canvas2->focusPolicy(), Qt::NoFocus);
         QCOMPARE(w->Button1->nextInFocusChain(), w->Button2);
-        QVERIFY(!w->Canvas2->backdrop().isNull());
     }
 
-    void settingsButtonReturnAndPictureOpenTheHelpPage()
+    void closeButtonAndReturnCloseWithoutQuitting_data()
     {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Close button") << false;
+        QTest::newRow("Return") << true;
+    }
+    void closeButtonAndReturnCloseWithoutQuitting()
+    {
+        QFETCH(bool, byKey);
         UnactivatedAutomation *w = UnactivatedAutomation::instance();
         w->show();
         w->Button2->setFocus();
-        QTest::mouseClick(w->Button1, Qt::LeftButton);
-        QTest::keyClick(w, Qt::Key_Return);
-        QTest::mouseClick(w->Canvas2, Qt::LeftButton, {}, QPoint(1, 1));
-        press(w->Canvas2, QPoint(440, 70)); // a double click is two presses
-        press(w->Canvas2, QPoint(440, 70), QPoint(440, 70), QEvent::MouseButtonDblClick);
-        QVERIFY(!w->Canvas2_MouseDown(w->Canvas2, -5, 9000));
-        const QUrl help(Quolvex::WebBaseUrl() + QStringLiteral("/help"));
-        QCOMPARE(m_opened, QList<QUrl>(6, help));
-        // A press beside the picture does nothing; the window stays as it was.
-        QTest::mouseClick(w->Rectangle1, Qt::LeftButton, {}, QPoint(2, 2));
-        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
-        QCOMPARE(m_opened.size(), 6);
-        QCOMPARE(UnactivatedAutomation::existing(), w);
-        QVERIFY(w->isVisible());
+        if (byKey)
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::mouseClick(w->Button1, Qt::LeftButton);
+        QVERIFY(!UnactivatedAutomation::existing());
         QVERIFY(!app()->IsQuitting);
+        QVERIFY(m_exits.isEmpty());
+        QVERIFY(m_opened.isEmpty());
     }
 
     void closeButtonOnlyCloses()

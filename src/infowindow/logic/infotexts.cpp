@@ -1,5 +1,6 @@
 #include "infowindow/logic/infotexts.h"
 
+#include "framework/displayname.h"
 #include "tables/apptables.h"
 
 #include <QLocale>
@@ -20,11 +21,11 @@ const Tier kTiers[10] = {
     {3, "🟢 ", " stays very quiet.", "No noticeable effect on performance."},
     {6, "🟡 ", " is slightly active.", "Not critical, but pausing it helps optimize things."},
     {12, "🟡 ", " is using a bit of CPU.", "Pausing now can already lighten the load."},
-    {20, "🟠 ", " is fairly active.", "A quick pause could boost your Mac’s fluidity."},
+    {20, "🟠 ", " is fairly active.", "A quick pause could boost your computer’s fluidity."},
     {35, "🟠 ", " is starting to impact performance.", "Recommended pause if you notice slowdowns."},
     {50, "🔴 ", " is using a significant amount of CPU.", "Now’s a good time to pause it."},
     {70, "🔴 ", " is likely slowing your system down.", "Pausing it will help a lot."},
-    {85, "🔥 ", " is heavily taxing the CPU.", "Pausing now gives your Mac breathing room."},
+    {85, "🔥 ", " is heavily taxing the CPU.", "Pausing now gives your computer breathing room."},
     {0, "🚨 ", " is maxing out your CPU!", "Pause it now to avoid serious slowdowns."},
 };
 } // namespace
@@ -97,7 +98,7 @@ QString StateSummary(const QString &name, const QString &state)
                + QStringLiteral("You can pause it to free up resources.");
     if (state == tables::Paused)
         return QStringLiteral("💤 ") + name + QStringLiteral(" is now paused.") + LineEnd()
-               + QStringLiteral("Your Mac is already breathing easier.");
+               + QStringLiteral("Your computer is already breathing easier.");
     return {};
 }
 
@@ -108,7 +109,7 @@ QList<SwitcherEntry> SwitcherEntries(const QStringList &names, const QString &la
     for (const QString &name : names) {
         if (name.trimmed().isEmpty() || name.toLower().contains(QLatin1String("quolvex")))
             continue;
-        out.append({name, name == current});
+        out.append({name, framework::DisplayName(name) == current});
     }
     return out;
 }

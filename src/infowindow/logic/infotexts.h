@@ -31,8 +31,8 @@ QString PlayPauseGlyph(const QString &state);
 QString StateSummary(const QString &name, const QString &state);
 
 // The switcher's entries: the names of the current list in order, leaving out
-// blank names and our own; `checked` when the untrimmed name equals the
-// trimmed label text.
+// blank names and our own; `checked` when the name's display form equals the
+// trimmed label text (the label shows that form).
 struct SwitcherEntry {
     QString text;
     bool checked = false;
