@@ -74,18 +74,22 @@ const QPixmap &arrowDown()
     return picture;
 }
 
-// The largest pixel size, up to the design's, at which the widest text the
-// label will hold fits its width.
-void fitFontToWidth(QLabel *label, const QString &widest)
+// The largest pixel size, up to the labels' design size, at which each label
+// holds the widest text it will show; both labels take it, so they match.
+void fitFontToWidth(const QList<QPair<QLabel *, QString>> &labelsAndWidest)
 {
-    QFont f = label->font();
-    const int width = label->contentsRect().width();
+    QFont f = labelsAndWidest.first().first->font();
     for (int px = f.pixelSize(); px > 8; --px) {
         f.setPixelSize(px);
-        if (QFontMetrics(f).horizontalAdvance(widest) <= width)
+        const QFontMetrics fm(f);
+        bool fits = true;
+        for (const auto &[label, widest] : labelsAndWidest)
+            fits = fits && fm.horizontalAdvance(widest) <= label->contentsRect().width();
+        if (fits)
             break;
     }
-    label->setFont(f);
+    for (const auto &entry : labelsAndWidest)
+        entry.first->setFont(f);
 }
 
 // The widest figure the peak and average can show: 999.9, or more when the
@@ -256,8 +260,8 @@ void InfosWin::_CreateControls0()
     m_locks->apply();
     // The two figures sit side by side at a fixed width: their font is fitted
     // so that no value loses its "%".
-    fitFontToWidth(LastPeakLabel, infowindow::PeakText(widestFigure()));
-    fitFontToWidth(AverageCPULabel, infowindow::AverageText(widestFigure()));
+    fitFontToWidth({{LastPeakLabel, infowindow::PeakText(widestFigure())},
+                    {AverageCPULabel, infowindow::AverageText(widestFigure())}});
 }
 
 QRect InfosWin::DesignRectFor(QWidget *control, QSize contentSize) const

@@ -142,6 +142,7 @@ private slots:
             }
         }
         QVERIFY(w->LastPeakLabel->font().pixelSize() >= 9);
+        QCOMPARE(w->AverageCPULabel->font(), w->LastPeakLabel->font());
     }
 
     void timersSlowDownOnce()
