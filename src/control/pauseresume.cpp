@@ -168,6 +168,23 @@ void TogglePause(PauseHost &host, tables::AppTables &tables)
     FinishToggle(host);
 }
 
+void ToggleNamedApp(PauseHost &host, tables::AppTables &tables, const QString &name)
+{
+    {
+        WalkGuard walking;
+        if (tables.IsPaused(name))
+            ResumeOneApp(host, tables, name);
+        else
+            PauseOneApp(host, tables, name);
+    }
+    host.UpdatePauseButtonState();
+    host.SyncInfosWinPauseButton(name);
+    if (framework::ListBox *list = host.List())
+        list->viewport()->update();
+    host.UpdateCPULabel();
+    host.UpdateCPUGain();
+}
+
 void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString, QDateTime> &lastAnalysis,
                        const QString &name)
 {
