@@ -172,14 +172,18 @@ private slots:
     void badgesStayReadable()
     {
         QFETCH(double, value);
-        const QImage img = render(QList<double>(61, value), false);
+        const QImage img = render(QList<double>(60, value), false);
         const double y = GraphY(value, kH);
-        for (int i = 10; i <= 60; i += 10) {
-            const QPointF point(GraphX(i, 61, kW), y);
-            const QRectF badge = BadgeRect(QFont(), value, point, QSizeF(kW, kH));
+        const QFont font = BadgeFont(QFont(), 60, kW);
+        QRectF previous;
+        for (int i = 10; i <= 50; i += 10) {
+            const QPointF point(GraphX(i, 60, kW), y);
+            const QRectF badge = BadgeRect(font, value, point, QSizeF(kW, kH));
             QVERIFY(QRectF(0, 0, kW, kH).contains(badge));
             QVERIFY(badge.bottom() <= y - 3 || badge.top() >= y + 3);
+            QVERIFY(!badge.intersects(previous));
             QCOMPARE(at(img, badge.left() + 2, badge.center().y()), SegmentColor(value));
+            previous = badge;
         }
         int text = 0;
         for (int x = 0; x < kW; ++x) {
@@ -200,7 +204,8 @@ private slots:
         QList<double> h(21, 0.0);
         h[11] = 100;
         const QImage img = render(h, false);
-        const QRectF badge = BadgeRect(QFont(), 0, QPointF(GraphX(10, 21, kW), GraphY(0, kH)), QSizeF(kW, kH));
+        const QRectF badge =
+            BadgeRect(BadgeFont(QFont(), 21, kW), 0, QPointF(GraphX(10, 21, kW), GraphY(0, kH)), QSizeF(kW, kH));
         const QColor red("#FF4B4B");
         for (int x = int(badge.left()) + 2; x < badge.right() - 2; ++x)
             for (int row = int(badge.top()) + 2; row < badge.bottom() - 2; ++row)
@@ -243,7 +248,8 @@ private slots:
         const double xGreen = (GraphX(25, n, kW) + GraphX(26, n, kW)) / 2;
         QCOMPARE(at(img, xGreen, GraphY(1, kH)), QColor("#70D865"));
         // The badge at sample 10 in the red of its segment, left of its text.
-        const QRectF badge = BadgeRect(QFont(), 20, QPointF(GraphX(10, n, kW), GraphY(20, kH)), QSizeF(kW, kH));
+        const QRectF badge =
+            BadgeRect(BadgeFont(QFont(), n, kW), 20, QPointF(GraphX(10, n, kW), GraphY(20, kH)), QSizeF(kW, kH));
         QCOMPARE(at(img, badge.left() + 2, badge.center().y()), QColor("#FF4B4B"));
         // No badge at index 0; the marker at the newest sample.
         QCOMPARE(at(img, 4, GraphY(20, kH) - 12), QColor(Qt::white));

@@ -3,6 +3,7 @@
 #include "infowindow/logic/infotexts.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -81,6 +82,16 @@ namespace {
 constexpr double kBadgeGap = 4;
 constexpr double kBadgePadX = 4, kBadgePadY = 1;
 } // namespace
+
+QFont BadgeFont(const QFont &start, int count, double w)
+{
+    const double room = GraphX(10, count, w) - 2;
+    QFont f = start;
+    const QString widest = BadgeText(100);
+    for (int px = QFontInfo(f).pixelSize(); px > 8 && QFontMetricsF(f).horizontalAdvance(widest) + 2 * kBadgePadX > room;)
+        f.setPixelSize(--px);
+    return f;
+}
 
 QRectF BadgeRect(const QFont &font, double v, QPointF point, QSizeF canvas)
 {
@@ -165,10 +176,17 @@ void PaintCpuGraph(QPainter &g, QSizeF size, const QList<double> &history, bool 
 
     // The badges go over everything, so no line ever runs through their text.
     g.setRenderHint(QPainter::Antialiasing);
-    g.setFont(startFont);
+    const QFont badgeFont = BadgeFont(startFont, n, w);
+    g.setFont(badgeFont);
+    QRectF previousBadge;
     for (int i : std::as_const(badged)) {
         const double v = CappedValue(history.at(i));
-        const QRectF badge = BadgeRect(startFont, v, QPointF(GraphX(i, n, w), GraphY(v, h)), QSizeF(w, h));
+        const QRectF badge = BadgeRect(badgeFont, v, QPointF(GraphX(i, n, w), GraphY(v, h)), QSizeF(w, h));
+        // Pushed in from the right edge (more than 60 samples), a badge
+        // would cover the one before: it is left out.
+        if (badge.intersects(previousBadge))
+            continue;
+        previousBadge = badge;
         g.setPen(Qt::NoPen);
         g.setBrush(SegmentColor(v));
         g.drawRoundedRect(badge, 5, 5);

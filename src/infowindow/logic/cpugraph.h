@@ -30,6 +30,9 @@ double GraphX(int index, int count, double w); // index / count of the width
 QColor SegmentColor(double v);                 // by the capped value
 // The text of the badge for a sample: the capped value and "%".
 QString BadgeText(double v);
+// The badges' font: the painter's, made smaller where needed so that the
+// widest badge fits the room between two badges (ten samples apart).
+QFont BadgeFont(const QFont &start, int count, double w);
 // The badge of the sample v drawn at point, its text in font: just above the
 // point (below it when there is no room above), inside the canvas, never on
 // the line through the point.
