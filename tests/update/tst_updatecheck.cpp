@@ -587,9 +587,13 @@ private slots:
         ModalRecorder modal;
         record(modal, seen);
         QElapsedTimer clock;
+        qint64 spent = -1; // until the update window shows
+        modal.onDialog = [&spent, &clock, noteWindow = modal.onDialog](QDialog *d) {
+            spent = clock.elapsed();
+            return noteWindow(d);
+        };
         clock.start();
         app()->Event_Opening();
-        const qint64 spent = clock.elapsed();
         update::SetCheckDeadlineMs(0);
         QCOMPARE(seen.windows, 1);
         QCOMPARE(seen.notes, update::kNoReleaseNotes);
