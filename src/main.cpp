@@ -1,5 +1,6 @@
 #include "app/quolvex.h"
 #include "framework/debuglog.h"
+#include "platform/resumewatcher.h"
 #include "platform/singleinstance.h"
 
 #include <QTimer>
@@ -53,7 +54,13 @@ int main(int argc, char **argv)
     if (xDisplayMissing(argc, argv))
         return kNoDisplayExit;
 
+    // Before anything starts a thread: whatever ends this process, what it
+    // stopped is continued. A second launch's watcher has nothing to continue.
+    const bool watched = platform::resumewatcher::start();
+
     Quolvex app(argc, argv);
+    if (!watched)
+        framework::DebugLog(QStringLiteral("⚠️ Surveillant de reprise non démarré : un arrêt brutal laisserait les applications en pause"));
 
     // A second launch brings the running program's main window back and ends,
     // even when the running one is too busy to answer in time.

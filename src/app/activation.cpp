@@ -9,6 +9,7 @@
 #include "mainwindow/windowentries.h"
 #include "platform/urlopener.h"
 
+#include <QPointer>
 #include <QUrl>
 
 void Quolvex::Event_Activated()
@@ -34,7 +35,11 @@ bool Quolvex::Event_AppleEventReceived(const QString &eventClass, const QString 
         return false;
     // Runs from the reopen slot: a failure is traced, the program runs on.
     framework::CatchAndLog(QStringLiteral("❌ Réouverture de MainWindow en échec"), [] {
-        MainWindow *w = MainWindow::instance();
+        // The window's opening may show a box: it can be closed and gone (a
+        // quit meanwhile) by the time the box returns.
+        const QPointer<MainWindow> w = MainWindow::instance();
+        if (!w)
+            return;
         if (!w->isVisible())
             w->show();
         w->raise();

@@ -19,7 +19,8 @@ void Quolvex::CheckForUpdates(bool manualCheck)
         AppPreferences = QVariantMap();
     const QString ignored = GetPrefString(QStringLiteral("ignoredUpdate"), QString());
     const double remindUntil = GetPrefDouble(QStringLiteral("remindLaterUntil"), 0);
-    const update::Fetcher fetch = update::WebFetcher(WebBaseUrl());
+    // Both documents share one deadline: the notes get what the version left.
+    const update::Fetcher fetch = update::WebFetcher(WebBaseUrl(), update::CheckDeadlineMs());
 
     const update::CheckOutcome outcome = update::EvaluateCheck(manualCheck, ignored, remindUntil, update::Now(), fetch);
     // A quit that came while the request waited ends the check without a word.

@@ -60,7 +60,7 @@ void Quolvex::Event_Opening()
 
     ReadStartupPreferences();
 
-    if (GetPrefBool(QStringLiteral("auto_check_for_updates"), true))
+    if (GetPrefBool(QStringLiteral("auto_check_for_updates")))
         startupStep("vérification des mises à jour", [this] { CheckForUpdates(false); });
 
     MainWindow *mw = nullptr;
@@ -71,9 +71,9 @@ void Quolvex::Event_Opening()
     if (!mw)
         mw = MainWindow::existing();
 
-    UseColoredIcons = GetPrefBool(QStringLiteral("color_usage_icons"), false);
-    SmartSleepEnabled = GetPrefBool(QStringLiteral("SmartSleepEnabled"), false);
-    CPUAnalysisDelayS = GetPrefInt(QStringLiteral("cpu_analysis_delay_s"), 10);
+    UseColoredIcons = GetPrefBool(QStringLiteral("color_usage_icons"));
+    SmartSleepEnabled = GetPrefBool(QStringLiteral("SmartSleepEnabled"));
+    CPUAnalysisDelayS = GetPrefInt(QStringLiteral("cpu_analysis_delay_s"));
     SleepTracking = {};
     IsFirstDisplayDone = false;
 
@@ -111,7 +111,7 @@ void Quolvex::ReadStartupPreferences()
     if (!AppPreferences)
         AppPreferences = QVariantMap();
 
-    PauseInBackgroundDelayMS = GetPrefInt(QStringLiteral("pause_background_delay_ms"), 0);
+    PauseInBackgroundDelayMS = GetPrefInt(QStringLiteral("pause_background_delay_ms"));
     framework::DebugLog(QStringLiteral("🕒 Délai pause arrière-plan : %1 ms").arg(PauseInBackgroundDelayMS));
 
     if (!AppPreferences->contains(QStringLiteral("pause_background_delay_ms")))

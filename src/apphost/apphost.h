@@ -45,6 +45,12 @@ public:
     qint64 GetPrefInt(const QString &key, qint64 defaultValue) const;
     double GetPrefDouble(const QString &key, double defaultValue) const;
     QString GetPrefString(const QString &key, const QString &defaultValue) const;
+    // The same with the key's own fallback from the key table.
+    bool GetPrefBool(const QString &key) const;
+    qint64 GetPrefInt(const QString &key) const;
+    // The main list's refresh period from "refresh_interval_ms": its fallback
+    // without a usable value, held between 1 s and a day.
+    qint64 RefreshIntervalMs() const;
 
     // Base address of the product's web host, without a trailing slash
     // ($QUOLVEX_WEB_BASE overrides it, for tests).

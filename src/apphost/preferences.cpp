@@ -6,6 +6,7 @@
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "platform/datafolder.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -43,20 +44,24 @@ constexpr qint64 kAny = std::numeric_limits<qint64>::min();
 
 const QList<PrefKey> &keyTable()
 {
+    // The fallbacks are the one default of each preference: start-up, the
+    // main window and the settings window all read them here, so what the
+    // settings window shows on a fresh profile is what the program does.
     static const QList<PrefKey> table = {
-        {"refresh_interval_ms", PrefType::Int, 1},
-        {"pause_background_delay_ms", PrefType::Int, -1},
-        {"refresh_background_ms", PrefType::Int, -1},
-        {"excluded_apps", PrefType::String, kAny},
-        {"SmartSleepEnabled", PrefType::Bool, kAny},
-        {"color_usage_icons", PrefType::Bool, kAny},
-        {"colored_icons", PrefType::Bool, kAny},
-        {"open_at_login", PrefType::Bool, kAny},
-        {"auto_check_for_updates", PrefType::Bool, kAny},
-        {"cpu_analysis_delay_s", PrefType::Int, 0},
-        {"ignoredUpdate", PrefType::String, kAny},
-        {"remindLaterUntil", PrefType::Double, kAny},
-        {"UserDeclinedMoveToApplications", PrefType::Bool, kAny},
+        {"refresh_interval_ms", PrefType::Int, 1, qint64(10000)},
+        // Monitoring stops as soon as the main window leaves the front.
+        {"pause_background_delay_ms", PrefType::Int, -1, qint64(0)},
+        {"refresh_background_ms", PrefType::Int, -1, {}},
+        {"excluded_apps", PrefType::String, kAny, QString()},
+        {"SmartSleepEnabled", PrefType::Bool, kAny, false},
+        {"color_usage_icons", PrefType::Bool, kAny, false},
+        {"colored_icons", PrefType::Bool, kAny, {}},
+        {"open_at_login", PrefType::Bool, kAny, false},
+        {"auto_check_for_updates", PrefType::Bool, kAny, true},
+        {"cpu_analysis_delay_s", PrefType::Int, 0, qint64(10)},
+        {"ignoredUpdate", PrefType::String, kAny, {}},
+        {"remindLaterUntil", PrefType::Double, kAny, {}},
+        {"UserDeclinedMoveToApplications", PrefType::Bool, kAny, {}},
     };
     return table;
 }
@@ -67,6 +72,12 @@ const PrefKey *findKey(const QString &key)
         if (key == QLatin1String(k.key))
             return &k;
     return nullptr;
+}
+
+QVariant fallbackOf(const QString &key)
+{
+    const PrefKey *k = findKey(key);
+    return k ? k->fallback : QVariant();
 }
 
 std::optional<bool> toBool(const QVariant &v)
@@ -292,14 +303,10 @@ void AppHost::SavePreferences()
         }
         PrefsFileUnread = false;
     }
-    // Written beside the file and renamed over it: a crash mid-save leaves the
-    // previous file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    // A crash or a full disk mid-save leaves the previous file whole.
+    QString why;
+    if (!platform::saveFileWhole(path, text, &why))
         framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + why);
-    }
 }
 
 QVariant AppHost::GetPrefValue(const QString &key, const QVariant &defaultValue) const
@@ -319,6 +326,22 @@ bool AppHost::GetPrefBool(const QString &key, bool defaultValue) const
     if (!AppPreferences || !AppPreferences->contains(key))
         return defaultValue;
     return prefs::toBool(AppPreferences->value(key)).value_or(defaultValue);
+}
+
+bool AppHost::GetPrefBool(const QString &key) const
+{
+    return GetPrefBool(key, prefs::fallbackOf(key).toBool());
+}
+
+qint64 AppHost::GetPrefInt(const QString &key) const
+{
+    return GetPrefInt(key, prefs::fallbackOf(key).toLongLong());
+}
+
+qint64 AppHost::RefreshIntervalMs() const
+{
+    return std::clamp(GetPrefInt(QStringLiteral("refresh_interval_ms")), prefs::kMinimumRefreshMs,
+                      prefs::kMaximumRefreshMs);
 }
 
 qint64 AppHost::GetPrefInt(const QString &key, qint64 defaultValue) const

@@ -168,6 +168,23 @@ void TogglePause(PauseHost &host, tables::AppTables &tables)
     FinishToggle(host);
 }
 
+void ToggleNamedApp(PauseHost &host, tables::AppTables &tables, const QString &name)
+{
+    {
+        WalkGuard walking;
+        if (tables.IsPaused(name))
+            ResumeOneApp(host, tables, name);
+        else
+            PauseOneApp(host, tables, name);
+    }
+    host.UpdatePauseButtonState();
+    host.SyncInfosWinPauseButton(name);
+    if (framework::ListBox *list = host.List())
+        list->viewport()->update();
+    host.UpdateCPULabel();
+    host.UpdateCPUGain();
+}
+
 void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString, QDateTime> &lastAnalysis,
                        const QString &name)
 {
@@ -179,7 +196,7 @@ void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString
     }
     // Only a decimal id > 0 of one of the user's own processes is signalled.
     const auto pid = platform::ProcessTable::parsePid(entry.value());
-    if (!pid || !platform::ProcessTable::instance().signalPid(*pid, SIGCONT)) {
+    if (!pid || !platform::ProcessTable::instance().signalPid(*pid, name, SIGCONT)) {
         framework::Modal::message(QStringLiteral("❌ Failed to resume the application."), host.DialogParent());
         return;
     }
@@ -226,8 +243,8 @@ void TerminateApp(const QString &name)
     platform::ProcessTable &table = platform::ProcessTable::instance();
     if (const auto pids = table.pidsOf(name)) {
         for (pid_t pid : *pids) {
-            if (table.signalPid(pid, SIGTERM))
-                table.signalPid(pid, SIGCONT);
+            if (table.signalPid(pid, name, SIGTERM))
+                table.signalPid(pid, name, SIGCONT);
         }
     }
 }

@@ -53,6 +53,10 @@ void FinishToggle(PauseHost &host);
 // The walk over the selected rows: each application once, paused when it is
 // active and resumed when it is paused.
 void TogglePause(PauseHost &host, tables::AppTables &tables);
+// One application by its name, whatever the list selects: resumed when it is
+// paused, paused otherwise; then the list's cells, the details window and the
+// footer follow.
+void ToggleNamedApp(PauseHost &host, tables::AppTables &tables, const QString &name);
 // Resume through the kept process id; the application is measured again.
 void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString, QDateTime> &lastAnalysis,
                        const QString &name);

@@ -1,5 +1,6 @@
 #include "framework/modal.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 namespace framework {
@@ -28,25 +29,31 @@ int Modal::messageBox(const MessageBoxRequest &request)
     if (boxAnswerer())
         return boxAnswerer()(request);
 
-    QMessageBox box(request.parent);
-    box.setIcon(request.icon);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(request.text);
+    // Made on the heap: a parent destroyed while the box's loop runs takes the
+    // box with it, and the box is then not destroyed a second time.
+    const QPointer<QMessageBox> box = new QMessageBox(request.parent);
+    box->setIcon(request.icon);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.text);
     if (!request.informativeText.isEmpty())
-        box.setInformativeText(request.informativeText);
+        box->setInformativeText(request.informativeText);
     if (!request.title.isEmpty())
-        box.setWindowTitle(request.title);
+        box->setWindowTitle(request.title);
     const QStringList captions = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
     QList<QPushButton *> buttons;
     for (int i = 0; i < captions.size(); ++i) {
         auto role = i == request.cancelButton ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
-        buttons << box.addButton(captions[i], role);
+        buttons << box->addButton(captions[i], role);
     }
-    box.setDefaultButton(buttons.first());
+    box->setDefaultButton(buttons.first());
     if (request.cancelButton >= 0 && request.cancelButton < buttons.size())
-        box.setEscapeButton(buttons[request.cancelButton]);
-    box.exec();
-    return buttons.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+        box->setEscapeButton(buttons[request.cancelButton]);
+    box->exec();
+    if (!box)
+        return -1;
+    const int chosen = buttons.indexOf(qobject_cast<QPushButton *>(box->clickedButton()));
+    delete box;
+    return chosen;
 }
 
 void Modal::message(const QString &text, QWidget *parent)

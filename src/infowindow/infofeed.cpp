@@ -13,6 +13,7 @@
 #include "infowindow/logic/safeutils.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/windowentries.h"
+#include "tables/apptables.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,11 @@ void InfosWinClose()
 void InfosWinMoveTo(int left, int top)
 {
     InfosWin::instance()->PlaceAt(left, top);
+}
+
+bool InfosWinRefused(QWidget *parent)
+{
+    return InfosWin::AdminAccessRefused(parent);
 }
 
 void InfosWinShow()
@@ -67,14 +73,8 @@ void MainWindow::LoadAppInfo(const QString &name)
         framework::Modal::message(QStringLiteral("Please select an application first."), this);
         return;
     }
-    if (!(InfosWin::AdminCheck ? InfosWin::AdminCheck() : SafeUtils::IsUserAdmin())) {
-        framework::Modal::message(QStringLiteral("🔒 Viewing detailed app information requires administrator access.")
-                                      + infowindow::LineEnd()
-                                      + QStringLiteral("No worries — you can still use all other Quolvex features "
-                                                       "without any problem!"),
-                                  this);
+    if (InfosWin::AdminAccessRefused(this))
         return;
-    }
     // The header icon belongs to the selected row; a name on no selected row
     // gets its own.
     const int row = AppListBox ? AppListBox->SelectedRowIndex() : -1;
@@ -84,21 +84,37 @@ void MainWindow::LoadAppInfo(const QString &name)
     InfosWin::instance()->LoadFor(name, icon, GetGlobalCPUUsage(name));
 }
 
-void MainWindow::SyncInfosWinPauseButton(const QString &name)
+bool InfosWin::AdminAccessRefused(QWidget *parent)
 {
-    InfosWin *w = InfosWin::existing();
-    if (!w || !w->isVisible())
+    if (AdminCheck ? AdminCheck() : SafeUtils::IsUserAdmin())
+        return false;
+    framework::Modal::message(QStringLiteral("🔒 Viewing detailed app information requires administrator access.")
+                                  + infowindow::LineEnd()
+                                  + QStringLiteral("No worries — you can still use all other Quolvex features "
+                                                   "without any problem!"),
+                              parent);
+    return true;
+}
+
+void InfosWin::SyncPauseControls(const QString &name)
+{
+    if (!isVisible() || SelectedAppName.trimmed() != name.trimmed())
         return;
-    if (w->SelectedAppName.trimmed() != name.trimmed())
-        return;
-    w->UpdatePauseState();
-    const auto it = AppStateList.constFind(name);
-    if (it == AppStateList.constEnd())
+    UpdatePauseState();
+    const auto &states = tables::Tables().AppStateList;
+    const auto it = states.constFind(name);
+    if (it == states.constEnd())
         return;
     const QString state = it->trimmed();
     const QString glyph = infowindow::PlayPauseGlyph(state);
-    w->BtnControlPlayPause->setText(glyph.isEmpty() ? QStringLiteral("⏸") : glyph);
-    w->CPUSummaryLabel->setText(infowindow::StateSummary(framework::DisplayName(name), state));
+    BtnControlPlayPause->setText(glyph.isEmpty() ? QStringLiteral("⏸") : glyph);
+    CPUSummaryLabel->setText(infowindow::StateSummary(framework::DisplayName(name), state));
+}
+
+void MainWindow::SyncInfosWinPauseButton(const QString &name)
+{
+    if (InfosWin *w = InfosWin::existing())
+        w->SyncPauseControls(name);
 }
 
 void MainWindow::ShowAppInfoFor(const QString &name)
@@ -127,6 +143,8 @@ void MainWindow::ShowAppInfoFor(const QString &name)
 
 void MainWindow::ShowInfosWindowDelayed()
 {
+    if (InfosWin::AdminAccessRefused(this))
+        return;
     InfosWin::instance()->ResetInfoWindow();
     const int row = AppListBox ? AppListBox->SelectedRowIndex() : -1;
     LoadAppInfo(row < 0 ? QString() : AppListBox->CellTextAt(row, 0));

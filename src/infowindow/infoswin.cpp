@@ -4,14 +4,19 @@
 #include "infowindow/infoswin.h"
 
 #include "apphost/apphost.h"
+#include "control/pauseresume.h"
 #include "framework/displayname.h"
 #include "framework/controls.h"
 #include "framework/modal.h"
 #include "infowindow/logic/cpugraph.h"
+#include "infowindow/logic/iconlookup.h"
 #include "infowindow/logic/infotexts.h"
 #include "mainwindow/actions_internal.h"
+#include "mainwindow/forcequitwindow.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/mainwindow.h"
+#include "monitor/cpuqueries.h"
+#include "monitor/sampler.h"
 #include "platform/processtable.h"
 #include "tables/apptables.h"
 
@@ -21,7 +26,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 
 using framework::Locks;
@@ -67,6 +74,72 @@ const QPixmap &arrowDown()
     }();
     return picture;
 }
+
+// The largest pixel size, up to the labels' design size, at which each label
+// holds the widest text it will show; both labels take it, so they match.
+void fitFontToWidth(const QList<QPair<QLabel *, QString>> &labelsAndWidest)
+{
+    QFont f = labelsAndWidest.first().first->font();
+    for (int px = f.pixelSize(); px > 8; --px) {
+        f.setPixelSize(px);
+        const QFontMetrics fm(f);
+        bool fits = true;
+        for (const auto &[label, widest] : labelsAndWidest)
+            fits = fits && fm.horizontalAdvance(widest) <= label->contentsRect().width();
+        if (fits)
+            break;
+    }
+    for (const auto &entry : labelsAndWidest)
+        entry.first->setFont(f);
+}
+
+// The widest figure the peak and average can show: 999.9, or more when the
+// machine has more than ten cores to fill.
+double widestFigure()
+{
+    return std::max(999.9, 100.0 * QThread::idealThreadCount() - 0.1);
+}
+
+// What a pause from the details window updates: the main window's list and
+// labels when one is open, this window always. It works with no main window.
+class DetailsPauseHost final : public control::PauseHost {
+public:
+    explicit DetailsPauseHost(InfosWin &w) : m_w(w) {}
+    framework::ListBox *List() override { return main() ? main()->AppListBox : nullptr; }
+    QWidget *DialogParent() override { return &m_w; }
+    void RefreshAppList() override
+    {
+        if (main())
+            main()->RefreshAppList();
+    }
+    bool FirstDisplayDone() override { return AppHost::app() && AppHost::app()->IsFirstDisplayDone; }
+    void UpdatePauseButtonState() override
+    {
+        if (main())
+            main()->UpdatePauseButtonState();
+    }
+    void UpdateCPULabel() override
+    {
+        if (main())
+            main()->UpdateCPULabel();
+    }
+    void UpdateCPUGain() override
+    {
+        if (main())
+            main()->UpdateCPUGain();
+    }
+    void UpdateAppListDisplay() override
+    {
+        if (main())
+            main()->UpdateAppListDisplay();
+    }
+    void SyncInfosWinPauseButton(const QString &name) override { m_w.SyncPauseControls(name); }
+    void StartSamplingTimer() override {}
+
+private:
+    static MainWindow *main() { return MainWindow::existing(); }
+    InfosWin &m_w;
+};
 
 // The main list's selected row, -1 when there is none (or no main window).
 int selectedRow(MainWindow *main)
@@ -186,6 +259,10 @@ void InfosWin::_CreateControls0()
                                 &InfosWin::LowerCPURefresh_Action);
 
     m_locks->apply();
+    // The two figures sit side by side at a fixed width: their font is fitted
+    // so that no value loses its "%".
+    fitFontToWidth({{LastPeakLabel, infowindow::PeakText(widestFigure())},
+                    {AverageCPULabel, infowindow::AverageText(widestFigure())}});
 }
 
 QRect InfosWin::DesignRectFor(QWidget *control, QSize contentSize) const
@@ -358,21 +435,15 @@ void InfosWin::CPUCanvas_DoublePressed(int, int)
 
 void InfosWin::CPUTimer_Action()
 {
-    // The tables are read through the main window's sampler; with none there
-    // is nothing new to read.
-    MainWindow *main = MainWindow::existing();
-    if (!main)
-        return;
     if (tables::Tables().AppStateList.value(SelectedAppName, QString()) == tables::Paused)
         return;
     if (SelectedAppName.isEmpty())
         return;
+    measureWithoutMainWindow();
     // The table's text changes once per sampling pass: read it again only then.
     const QString text = tables::Tables().AppCPUList.value(SelectedAppName);
     if (!m_cpuTextRead || text != m_cpuText || SelectedAppName != m_cpuTextName) {
-        m_cpuValue = main->GetGlobalCPUUsage(SelectedAppName);
-        if (!std::isfinite(m_cpuValue))
-            m_cpuValue = 0;
+        m_cpuValue = monitor::CpuFigure(tables::Tables().AppCPUList, SelectedAppName);
         m_cpuText = text;
         m_cpuTextName = SelectedAppName;
         m_cpuTextRead = true;
@@ -384,6 +455,21 @@ void InfosWin::CPUTimer_Action()
     LastPeakLabel->setText(infowindow::PeakText(infowindow::Peak(cpuValues)));
     AverageCPULabel->setText(infowindow::AverageText(infowindow::Average(cpuValues)));
     CPUSummaryLabel->setText(infowindow::LoadVerdict(v, framework::DisplayName(SelectedAppName)));
+}
+
+void InfosWin::measureWithoutMainWindow()
+{
+    // An open main window samples the tables itself, hidden or not.
+    if (MainWindow::existing())
+        return;
+    const qint64 now = framework::monotonicMs();
+    if (m_ownMeasured && now - m_ownMeasureAt < 1000)
+        return;
+    m_ownMeasured = true;
+    m_ownMeasureAt = now;
+    platform::ProcessTable &table = platform::ProcessTable::instance();
+    table.beginSamplingPass(); // processes started since are found too
+    monitor::MeasureApp(SelectedAppName, table, tables::Tables());
 }
 
 void InfosWin::cpuGraphTimer_Action()
@@ -449,7 +535,7 @@ void InfosWin::ShowAppSwitchMenu()
     menu->setObjectName(QStringLiteral("AppSwitchMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const QStringList names = tables::Tables().CurrentAppList;
-    for (const infowindow::SwitcherEntry &entry : infowindow::SwitcherEntries(names, AppNameLabel->text())) {
+    for (const infowindow::SwitcherEntry &entry : infowindow::SwitcherEntries(names, SelectedAppName)) {
         // The entry shows the name as itself ("&" is no mnemonic) and carries
         // the exact name.
         QAction *a = menu->addAction(framework::MenuText(entry.text));
@@ -457,14 +543,23 @@ void InfosWin::ShowAppSwitchMenu()
         a->setCheckable(entry.checked);
         a->setChecked(entry.checked);
     }
-    connect(menu, &QMenu::triggered, this, [](QAction *a) {
-        // The main window fills this window for the chosen name; none open,
-        // nothing to choose from.
-        if (MainWindow *main = MainWindow::existing())
-            main->ShowAppInfoFor(a->data().toString());
-    });
+    connect(menu, &QMenu::triggered, this, [this](QAction *a) { switchTo(a->data().toString()); });
     m_switchMenu = menu;
     menu->popup(geometry().topLeft() + QPoint(AppIconCanvas->x(), AppIconCanvas->y() + AppIconCanvas->height()));
+}
+
+void InfosWin::switchTo(const QString &name)
+{
+    // The main window selects the chosen row and fills this window.
+    if (MainWindow *main = MainWindow::existing()) {
+        main->ShowAppInfoFor(name);
+        return;
+    }
+    if (AdminAccessRefused(this))
+        return;
+    ResetInfoWindow();
+    LoadFor(name, infowindow::IconLookup::shared().find(name).value_or(QPixmap()),
+            monitor::CpuFigure(tables::Tables().AppCPUList, name));
 }
 
 void InfosWin::openActionsMenu(framework::Canvas *canvas, const QPoint &pos)
@@ -476,7 +571,8 @@ void InfosWin::openActionsMenu(framework::Canvas *canvas, const QPoint &pos)
 
 bool InfosWin::AppIconCanvas_ConstructContextualMenu(QMenu *base, int, int)
 {
-    if (selectedRow(MainWindow::existing()) < 0)
+    // The menu acts on the application the window shows.
+    if (SelectedAppName.isEmpty())
         return false;
     for (const char *text : {"Pause / Resume", "-", "Show in File Manager", "-", "Quit", "Force quit..."}) {
         if (qstrcmp(text, "-") == 0)
@@ -489,29 +585,32 @@ bool InfosWin::AppIconCanvas_ConstructContextualMenu(QMenu *base, int, int)
 
 bool InfosWin::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
 {
-    MainWindow *main = MainWindow::existing();
-    const int row = selectedRow(main);
-    if (row < 0)
+    const QString name = SelectedAppName;
+    if (name.isEmpty())
         return false;
-    const QString name = main->AppListBox->CellTextAt(row, 0);
     const QString text = item ? item->text() : QString();
     QPointer<InfosWin> self(this);
 
     if (text == QLatin1String("Pause / Resume")) {
         pausePressed(nullptr, false);
     } else if (text == QLatin1String("Show in File Manager")) {
-        main->ShowSelectedInFileManager(name);
+        if (listactions::revealInFileManager(name) == listactions::RevealOutcome::NotFound)
+            framework::Modal::message(QStringLiteral("Application path not found."), self);
     } else if (text == QLatin1String("Quit")) {
-        main->ResumeBeforeQuit(name);
+        DetailsPauseHost host(*this);
+        control::ResumeBeforeQuit(host, tables::Tables(), name);
         if (!listactions::quitPolitely(name))
             framework::Modal::message(QStringLiteral("Failed to quit ") + framework::DisplayName(name) + QStringLiteral("."), self);
-        if ((main = MainWindow::existing()))
+        if (MainWindow *main = MainWindow::existing())
             main->RefreshAppList();
     } else if (text == QLatin1String("Force quit...")) {
-        main->OpenForceQuitWindow(name, true);
+        ForceQuitWindow *confirm = ForceQuitWindow::instance();
+        confirm->Prepare(name);
+        confirm->ListOwner = MainWindow::existing();
+        confirm->ShowModal();
     }
 
-    if ((main = MainWindow::existing()) && main->AppListBox && main->AppListBox->RowCount() >= 1
+    if (MainWindow *main = MainWindow::existing(); main && main->AppListBox && main->AppListBox->RowCount() >= 1
         && main->AppListBox->SelectedRowIndex() == -1)
         main->AppListBox->SetSelectedRowIndex(0);
     return true;
@@ -521,26 +620,15 @@ bool InfosWin::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
 
 void InfosWin::pausePressed(QPushButton *captionTarget, bool glyph)
 {
-    MainWindow *main = MainWindow::existing();
-    const int row = selectedRow(main);
-    if (row < 0)
+    const QString name = SelectedAppName;
+    if (name.isEmpty())
         return;
-    const QString name = main->AppListBox->CellTextAt(row, 0);
-    const bool otherApp = name != SelectedAppName;
-    SelectedAppName = name;
     QPointer<InfosWin> self(this);
-    // The one place the window pauses or resumes: through the main window.
-    main->PauseApp(name);
+    DetailsPauseHost host(*this);
+    control::ToggleNamedApp(host, tables::Tables(), name);
     if (!self)
         return;
-    main = MainWindow::existing();
-    // The window acted on another application than the one it showed: it
-    // shows that one from now on, so name, icon, history and verdict agree.
-    if (otherApp && main) {
-        ResetInfoWindow();
-        main->RefreshInfo();
-        LoadFor(name, main->AppIcon, main->GetGlobalCPUUsage(name));
-    }
+    MainWindow *main = MainWindow::existing();
     const auto &states = tables::Tables().AppStateList;
     if (captionTarget) {
         const auto it = states.constFind(name);

@@ -97,6 +97,12 @@ public:
     void LoadFor(const QString &name, const QPixmap &icon, double firstSample);
     // Whether the shown application is paused in the state table.
     bool ShownAppPaused() const;
+    // The glyph, the hidden caption and the summary after name was paused or
+    // resumed, when this window is shown for it.
+    void SyncPauseControls(const QString &name);
+    // Shows the administrator message and answers true when the user may not
+    // see the details; asked before any details window is shown or filled.
+    static bool AdminAccessRefused(QWidget *parent);
     // The window's left and top (its content area on the screen), and placing it there.
     int Left() const;
     int Top() const;
@@ -117,9 +123,15 @@ protected:
     void moveEvent(QMoveEvent *e) override;
 
 private:
-    // The one road of every pause button: pauses or resumes the main list's
-    // selection and answers its new state (nullptr: no entry, or no row).
+    // The one road of every pause button: pauses or resumes the application
+    // the window shows, whatever the main list selects.
     void pausePressed(QPushButton *captionTarget, bool glyph);
+    // Loads a name chosen in the switcher: through the main window when one is
+    // open, else here.
+    void switchTo(const QString &name);
+    // With no main window open nothing samples the tables: the window
+    // measures the application it shows itself, once a second.
+    void measureWithoutMainWindow();
     void repaintGraphIfChanged();
     void openActionsMenu(framework::Canvas *canvas, const QPoint &pos);
 
@@ -133,4 +145,6 @@ private:
     QString m_cpuText, m_cpuTextName;
     double m_cpuValue = 0;
     bool m_cpuTextRead = false;
+    qint64 m_ownMeasureAt = 0;
+    bool m_ownMeasured = false;
 };

@@ -88,7 +88,7 @@ ForceQuitOutcome forceQuit(const QString &name)
         return {ForceQuitOutcome::Kind::NotRunning, 0};
     int killed = 0;
     for (pid_t pid : *pids)
-        if (table.signalPid(pid, SIGKILL))
+        if (table.signalPid(pid, name, SIGKILL))
             ++killed;
     return {killed > 0 ? ForceQuitOutcome::Kind::Killed : ForceQuitOutcome::Kind::NoneSignalled, killed};
 }

@@ -51,6 +51,9 @@ void MainWindow::ShowInformationsForSelected()
         return;
     }
     const QString name = selectedName(AppListBox);
+    // Refused before anything is shown: no empty window is left behind.
+    if (windowentries::InfosWinRefused(this))
+        return;
     if (windowentries::InfosWinIsVisible()) {
         windowentries::InfosWinClose();
         QCoreApplication::processEvents();

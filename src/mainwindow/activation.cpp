@@ -69,7 +69,7 @@ void MainWindow::Event_Activated()
     PauseDelayStartTime.reset();
     AppListBox->setEnabled(true);
     AppListBoxOverlay->setVisible(false);
-    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs(10000));
+    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs());
     AutoRefreshTimer->setEnabled(true);
     RefreshAppList();
     if (RefreshStop({monitor::Guard::MonitoringSuspended}))

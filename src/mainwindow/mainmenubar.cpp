@@ -40,6 +40,12 @@ MainMenuBar::MainMenuBar() : QObject(QCoreApplication::instance())
     connect(this, &QObject::destroyed, [] { g_bar = nullptr; });
 }
 
+void MainMenuBar::ShowSmartSleep(bool on)
+{
+    if (QAction *a = item(QStringLiteral("TasksSmartSleepmode")))
+        a->setText(on ? QStringLiteral("✓ Smart Sleep Mode") : QStringLiteral("Smart Sleep Mode"));
+}
+
 QKeySequence MainMenuBar::keySequenceFor(const QString &designShortcut)
 {
     if (designShortcut.isEmpty())

@@ -44,6 +44,10 @@ public:
     // Index of an indexed item, -1 for the others.
     int itemIndex(const QString &name) const { return m_indexes.value(name, -1); }
 
+    // The Tasks menu's Smart Sleep item carries a check mark while the mode is
+    // on; every place that switches the mode calls this.
+    void ShowSmartSleep(bool on);
+
     // Handler binding. owner is a window or the application object; a binding
     // goes when its owner is destroyed. A handler answers true when it handled
     // the command. Indexed items hand their Index to the handler.

@@ -78,19 +78,9 @@ void MainWindow::applyHeightLimits()
     setMaximumWidth(m_maxContentWidth);
 }
 
-int MainWindow::RefreshPeriodFromPrefs(int fallbackMs)
+int MainWindow::RefreshPeriodFromPrefs()
 {
-    const QVariant v = AppHost::app()->GetPrefValue(QStringLiteral("refresh_interval_ms"), QVariant());
-    bool ok = false;
-    qint64 ms = v.isValid() ? v.toLongLong(&ok) : 0;
-    if (!ok) {
-        // A stored double (a JSON number) converts as well.
-        const double d = v.toDouble(&ok);
-        ms = ok ? static_cast<qint64>(d) : 0;
-    }
-    if (!ok || ms <= 0)
-        ms = fallbackMs;
-    return static_cast<int>(std::clamp<qint64>(ms, 1000, 24LL * 3600 * 1000));
+    return static_cast<int>(AppHost::app()->RefreshIntervalMs());
 }
 
 void MainWindow::SetProgressIndeterminate(bool on)

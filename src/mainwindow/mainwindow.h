@@ -127,9 +127,8 @@ public:
     int MaximumWindowHeight() const { return m_maxContentHeight; }
     void SetMinimumWindowHeight(int h);
     void SetMaximumWindowHeight(int h);
-    // Refresh period from "refresh_interval_ms": fallback when the value is
-    // missing, not a number or not positive, and never under 1000 ms.
-    static int RefreshPeriodFromPrefs(int fallbackMs);
+    // Refresh period from "refresh_interval_ms" (AppHost::RefreshIntervalMs).
+    static int RefreshPeriodFromPrefs();
     // The progress bar's indeterminate mode (a range of 0..0 in Qt).
     void SetProgressIndeterminate(bool on);
     // A menu item of the window's menu bar (or of the shared menu bar) by name.

@@ -161,8 +161,7 @@ bool MainWindow::_TasksSmartSleepmode_Action()
         app->AppPreferences->insert(QStringLiteral("SmartSleepEnabled"), app->SmartSleepEnabled);
         app->SavePreferences();
     }
-    if (QAction *item = MainMenuBar::instance().item(QStringLiteral("TasksSmartSleepmode")))
-        item->setText(app->SmartSleepEnabled ? QStringLiteral("✓ Smart Sleep Mode") : QStringLiteral("Smart Sleep Mode"));
+    MainMenuBar::instance().ShowSmartSleep(app->SmartSleepEnabled);
     return true;
 }
 

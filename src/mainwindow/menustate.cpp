@@ -3,6 +3,7 @@
 #include "mainwindow/mainwindow.h"
 
 #include "apphost/apphost.h"
+#include "mainwindow/mainmenubar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,9 +13,7 @@ using framework::Timer;
 
 void MainWindow::EnableMenuItems()
 {
-    const bool on = AppHost::app()->GetPrefValue(QStringLiteral("SmartSleepEnabled"), false).toBool();
-    if (QAction *item = FindMenuItem(QStringLiteral("TasksSmartSleepmode")))
-        item->setText(on ? QStringLiteral("✓ Smart Sleep Mode") : QStringLiteral("Smart Sleep Mode"));
+    MainMenuBar::instance().ShowSmartSleep(AppHost::app()->GetPrefBool(QStringLiteral("SmartSleepEnabled")));
 }
 
 void MainWindow::UpdateMenuTitles()

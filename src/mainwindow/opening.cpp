@@ -9,6 +9,8 @@
 #include "framework/modal.h"
 #include "platform/desktopsession.h"
 
+#include <QPointer>
+
 using framework::DelayedCall;
 using framework::Timer;
 
@@ -43,9 +45,14 @@ void MainWindow::Event_Opening()
 
     // Permission test: the answer itself is not used.
     if (!platform::DesktopSession::instance().regularAppNames().has_value()) {
+        // The box runs a loop of its own, in which the window may be closed
+        // and destroyed (a quit meanwhile): then the opening ends here.
+        const QPointer<MainWindow> self(this);
         framework::Modal::message(QStringLiteral("Quolvex couldn’t detect any running apps. Make sure the app has "
                                                  "permission to access system activity."),
                                   this);
+        if (!self)
+            return;
     }
 
     OriginalAppList = InitializeOriginalAppList();
@@ -63,7 +70,7 @@ void MainWindow::Event_Opening()
 
     AutoSelectTimer->setEnabled(true);
 
-    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs(10000));
+    AutoRefreshTimer->setPeriod(RefreshPeriodFromPrefs());
     AutoRefreshTimer->setRunMode(Timer::RunMode::Multiple);
     AutoRefreshTimer->setEnabled(true);
 

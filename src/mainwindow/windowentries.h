@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace windowentries {
 
 // The details window (InfosWin), when one exists.
@@ -16,6 +18,9 @@ bool InfosWinIsVisible();
 void InfosWinClose();
 // Places it (creating it, hidden, when none exists).
 void InfosWinMoveTo(int left, int top);
+// Tells a user who may not see the details so and answers true; asked
+// before the window is shown.
+bool InfosWinRefused(QWidget *parent);
 // Shows it, not modally (creating it when none exists).
 void InfosWinShow();
 

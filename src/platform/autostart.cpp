@@ -1,9 +1,9 @@
 #include "platform/autostart.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -114,11 +114,9 @@ void setAutostartEntry(bool enable, const QString &executablePath, const QString
     const QString folder = autostartFolderPath();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         throw IoError(QStringLiteral("cannot create the folder %1").arg(folder));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString why = file.errorString();
-        throw IoError(why, int(file.error()));
-    }
+    QString why;
+    if (!saveFileWhole(path, text, &why))
+        throw IoError(why);
 }
 
 } // namespace platform

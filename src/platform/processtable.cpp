@@ -1,4 +1,5 @@
 #include "processtable_linux.h"
+#include "resumewatcher.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -171,6 +172,26 @@ long long realUidAt(int dirfd, pid_t pid)
     char *end = nullptr;
     const unsigned long long value = strtoull(uid + 5, &end, 10);
     return end == uid + 5 ? -1 : static_cast<long long>(value);
+}
+
+// A descriptor of the process: once its identity is checked, a signal sent
+// through it cannot reach another process that took the id since. -1 where
+// the kernel has none (or the process is gone).
+int pinProcess(pid_t pid)
+{
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Signals the pinned process, or by id where the kernel gave no descriptor;
+// closes the descriptor.
+bool signalPinned(int pidfd, pid_t pid, int sig, bool send)
+{
+    bool sent = false;
+    if (send)
+        sent = pidfd >= 0 ? syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0 : ::kill(pid, sig) == 0;
+    if (pidfd >= 0)
+        close(pidfd);
+    return sent;
 }
 
 double roundTenth(double value)
@@ -366,6 +387,22 @@ std::optional<unsigned long long> LinuxProcessTable::startTicksOf(pid_t pid)
     return start;
 }
 
+bool LinuxProcessTable::continueIfStopped(pid_t pid, unsigned long long startTicks)
+{
+    if (pid <= 0)
+        return false;
+    const int pidfd = pinProcess(pid);
+    char path[64];
+    char buf[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    char state = '?';
+    unsigned long long cpu = 0, start = 0;
+    QByteArray comm;
+    const ssize_t n = readSmall(AT_FDCWD, path, buf, sizeof buf);
+    const bool same = parseStat(buf, n, state, cpu, start, comm) && state == 'T' && start == startTicks;
+    return signalPinned(pidfd, pid, SIGCONT, same);
+}
+
 QString LinuxProcessTable::fullNameOf(pid_t pid)
 {
     const auto id = identityOf(pid);
@@ -439,9 +476,14 @@ bool LinuxProcessTable::readIdentity(pid_t pid, Entry &entry, long long nowNs)
     return true;
 }
 
+bool LinuxProcessTable::isOwn(pid_t pid) const
+{
+    return pid == m_self || pid == resumewatcher::pid();
+}
+
 void LinuxProcessTable::indexAdd(pid_t pid, const Entry &e)
 {
-    if (!e.ours || pid == m_self)
+    if (!e.ours || isOwn(pid))
         return;
     QList<pid_t> &pids = m_byName[e.name];
     const auto at = std::lower_bound(pids.begin(), pids.end(), pid);
@@ -686,9 +728,7 @@ ProcessTable::Sample LinuxProcessTable::sampleOf(const QString &name)
 
 LinuxProcessTable::Delivery LinuxProcessTable::signalIfStill(pid_t pid, Entry &e, const QByteArray &name, int sig)
 {
-    // A descriptor of the process pins it down: once its identity is checked
-    // below, the signal cannot reach another process that took the id since.
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const int pidfd = pinProcess(pid);
     StatFields stat;
     bool same = readStatHeld(pid, e, stat) && stat.startTicks == e.startTicks && running(stat.state);
     if (same) {
@@ -698,19 +738,15 @@ LinuxProcessTable::Delivery LinuxProcessTable::signalIfStill(pid_t pid, Entry &e
         rename(pid, e, now);
         same = now == name;
     }
-    bool sent = false;
-    if (same) {
-        if (pidfd >= 0)
-            sent = syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0;
-        else
-            sent = ::kill(pid, sig) == 0;
-    }
-    if (pidfd >= 0)
-        close(pidfd);
+    const bool sent = signalPinned(pidfd, pid, sig, same);
     if (!same)
         return Delivery::NotIt;
-    if (sent && sig == SIGSTOP)
+    if (sent && sig == SIGSTOP) {
         noteStopSent();
+        resumewatcher::noteStopped(pid, e.startTicks);
+    } else if (sent && sig == SIGCONT) {
+        resumewatcher::noteContinued(pid, e.startTicks);
+    }
     return sent ? Delivery::Sent : Delivery::Failed;
 }
 
@@ -736,19 +772,21 @@ int LinuxProcessTable::signalAll(const QString &name, int sig)
     return delivered > 0 ? delivered : -1;
 }
 
-bool LinuxProcessTable::signalPid(pid_t pid, int sig)
+bool LinuxProcessTable::signalPid(pid_t pid, const QString &name, int sig)
 {
-    if (pid <= 0 || pid == m_self || (sig == SIGSTOP && stopsRefused()))
+    if (pid <= 0 || isOwn(pid) || (sig == SIGSTOP && stopsRefused()))
         return false;
-    if (m_procFd < 0 && (m_procFd = openProc()) < 0)
+    // The process the table saw under that id (the lookup that gave the id
+    // usually walked a moment ago); an id it does not know makes a walk.
+    auto it = m_entries.find(pid);
+    if (it == m_entries.end()) {
+        if (!refresh(kSignalWalkTtlNs, Rechecks::None))
+            return false;
+        it = m_entries.find(pid);
+    }
+    if (it == m_entries.end() || !it->second.ours)
         return false;
-    const long long uid = realUidAt(m_procFd, pid);
-    if (uid < 0 || static_cast<uid_t>(uid) != m_uid)
-        return false;
-    const bool sent = ::kill(pid, sig) == 0;
-    if (sent && sig == SIGSTOP)
-        noteStopSent();
-    return sent;
+    return signalIfStill(pid, it->second, nameToBytes(name), sig) == Delivery::Sent;
 }
 
 int LinuxProcessTable::continueAllStopped()
@@ -757,12 +795,13 @@ int LinuxProcessTable::continueAllStopped()
         return -1;
     int continued = 0;
     for (const auto &[pid, e] : m_entries) {
-        if (!e.ours || pid == m_self)
+        if (!e.ours || isOwn(pid))
             continue;
         StatFields stat;
         if (readStat(pid, stat) && stat.state == 'T' && ::kill(pid, SIGCONT) == 0)
             ++continued;
     }
+    resumewatcher::noteAllContinued();
     return continued;
 }
 
@@ -790,7 +829,7 @@ std::optional<QList<ProcessSnapshot>> LinuxProcessTable::processes()
     const long long now = clockNs(CLOCK_MONOTONIC);
     QList<ProcessSnapshot> out;
     for (auto &[pid, e] : m_entries) {
-        if (!e.ours || pid == m_self)
+        if (!e.ours || isOwn(pid))
             continue;
         StatFields stat;
         if (!readListed(pid, e, stat, now))
@@ -809,7 +848,7 @@ std::optional<QList<ProcessUsage>> LinuxProcessTable::processUsage()
     QList<ProcessUsage> out;
     const long long now = clockNs(CLOCK_MONOTONIC);
     for (auto &[pid, e] : m_entries) {
-        if (!e.ours || pid == m_self)
+        if (!e.ours || isOwn(pid))
             continue;
         StatFields stat;
         if (!readListed(pid, e, stat, now))

@@ -2,7 +2,7 @@
 // The user's own processes, read from /proc and signalled with kill(2).
 // Names are matched literally against the full process name (never as a
 // pattern); only processes of the current user are ever seen or signalled, and
-// never this program's own process.
+// never this program's own process or its resume watcher.
 
 #include <QByteArray>
 #include <QList>
@@ -73,10 +73,12 @@ public:
     // lookup failed or no signal could be delivered.
     virtual int signalAll(const QString &name, int sig) = 0;
 
-    // `kill -SIG PID` for one of the user's own processes; the id must be a
-    // decimal number > 0 (the text form is validated by parsePid). False when the
-    // id is invalid, not the user's, ours, or the signal failed.
-    virtual bool signalPid(pid_t pid, int sig) = 0;
+    // `kill -SIG PID` for one of the user's own processes, only while that id
+    // is still the process of that full name the table last saw (same start
+    // time, not a zombie), pinned as signalAll pins. The id must be a decimal
+    // number > 0 (the text form is validated by parsePid). False when the id is
+    // invalid, not the user's, ours, another process now, or the signal failed.
+    virtual bool signalPid(pid_t pid, const QString &name, int sig) = 0;
 
     // Sends SIGCONT to every stopped process of the user. Returns the number
     // continued, or -1 when /proc could not be read.

@@ -25,7 +25,7 @@ public:
     QString cpuText(const QString &name) override;
     Sample sampleOf(const QString &name) override;
     int signalAll(const QString &name, int sig) override;
-    bool signalPid(pid_t pid, int sig) override;
+    bool signalPid(pid_t pid, const QString &name, int sig) override;
     int continueAllStopped() override;
     std::optional<QList<ProcessUsage>> processUsage() override;
     void beginSamplingPass() override { m_walkNs = 0; }
@@ -40,6 +40,12 @@ public:
     static std::optional<Identity> identityOf(pid_t pid);
     // Only the start time (one small read): is pid still the same process?
     static std::optional<unsigned long long> startTicksOf(pid_t pid);
+
+    // Continues pid only if it is at this moment stopped and started at
+    // startTicks; a descriptor of the process pins it while that is checked.
+    // Reads /proc afresh and keeps no descriptor: the resume watcher calls it
+    // after closing every descriptor it inherited.
+    static bool continueIfStopped(pid_t pid, unsigned long long startTicks);
 
     // The full process name of one process by the table's rule ("" when it
     // cannot be read or the process is a zombie). Any user's process.
@@ -95,6 +101,8 @@ private:
     bool readListed(pid_t pid, Entry &e, StatFields &stat, long long nowNs);
     void indexAdd(pid_t pid, const Entry &e);
     void indexRemove(pid_t pid, const Entry &e);
+    // This program's own process, or its resume watcher: never listed or signalled.
+    bool isOwn(pid_t pid) const;
     double percentFor(Entry &entry, const StatFields &stat, long long nowNs);
     long long bootAgeNs(unsigned long long startTicks, long long bootNowNs) const;
     // Sends sig to pid only if it is at this moment the process of that name

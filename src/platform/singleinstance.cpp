@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,31 +27,36 @@ bool privateToUs(const QByteArray &path)
            && (st.st_mode & 0077) == 0;
 }
 
-// The display as part of a file name.
-QString displayPart()
+// Text as part of a file name.
+QString filePart(QByteArray text)
 {
-    QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty())
-        display = "none";
-    for (char &c : display)
+    for (char &c : text)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
             c = '_';
-    return QString::fromLatin1(display);
+    return QString::fromLatin1(text);
+}
+
+QString displayPart()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    return filePart(display.isEmpty() ? QByteArrayLiteral("none") : display);
 }
 
 } // namespace
 
-QString SingleInstance::privateFolder(const QString &runtimeDir, const QString &tempBase)
+QString SingleInstance::privateFolder(const QString &runtimeDir, const QString &homeBase)
 {
     const QByteArray runtime = QFile::encodeName(runtimeDir);
     if (privateToUs(runtime))
         return runtimeDir;
-    if (tempBase.isEmpty())
+    // Never the shared temporary folder: another user could make the folder
+    // there first and so switch the guard off. The user's own tree is ours.
+    if (homeBase.isEmpty() || !QDir().mkpath(homeBase))
         return {};
-    const QString own = tempBase + QStringLiteral("/quolvex-%1").arg(::getuid());
+    const QString own = QDir(homeBase).filePath(QStringLiteral("quolvex"));
     const QByteArray path = QFile::encodeName(own);
-    // Made here with the right mode, or made before: then it must be ours and
-    // private, never taken over (another user may have made it first).
+    // Made here with the right mode, or made before: then it must still be
+    // ours and private.
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return {};
     return privateToUs(path) ? own : QString();
@@ -57,10 +64,13 @@ QString SingleInstance::privateFolder(const QString &runtimeDir, const QString &
 
 QString SingleInstance::defaultServerName()
 {
-    const QString folder = privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+    const QString folder = privateFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
     if (folder.isEmpty())
         return {};
-    return QDir(folder).filePath(QStringLiteral("quolvex-%1.sock").arg(displayPart()));
+    // The host is part of the name: a home folder may be shared by machines.
+    const QString host = filePart(QSysInfo::machineHostName().toUtf8());
+    return QDir(folder).filePath(QStringLiteral("quolvex-%1-%2.sock").arg(host, displayPart()));
 }
 
 SingleInstance::SingleInstance(QString serverName, QObject *parent)
@@ -137,13 +147,16 @@ void SingleInstance::onNewConnection()
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             // Only the one known message counts; anything else is dropped.
-            const QByteArray line = socket->readLine(64);
-            if (line == kReopen) {
+            const bool reopen = socket->readLine(64) == kReopen;
+            if (reopen) {
                 socket->write("ok\n");
                 socket->flush();
-                emit reopenRequested();
             }
             socket->disconnectFromServer();
+            // The reopen may show a box whose loop outlives this socket: it
+            // runs once this handler has returned, and the socket is done with.
+            if (reopen)
+                QMetaObject::invokeMethod(this, [this] { emit reopenRequested(); }, Qt::QueuedConnection);
         });
     }
 }

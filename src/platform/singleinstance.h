@@ -17,11 +17,11 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // A folder only the user can write: $XDG_RUNTIME_DIR when it is the user's
-    // own and private, else tempBase/quolvex-UID, made with mode 0700 and
+    // own and private, else homeBase/quolvex, made with mode 0700; either is
     // checked (owner, mode, not a link). "" when neither is safe.
-    static QString privateFolder(const QString &runtimeDir, const QString &tempBase);
-    // The socket for this user and display, in the private folder ("" when
-    // there is none).
+    static QString privateFolder(const QString &runtimeDir, const QString &homeBase);
+    // The socket for this user, host and display, in the private folder
+    // ($XDG_RUNTIME_DIR, else the user's cache folder; "" when there is none).
     static QString defaultServerName();
 
     explicit SingleInstance(QString serverName = defaultServerName(), QObject *parent = nullptr);

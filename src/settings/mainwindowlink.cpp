@@ -1,7 +1,7 @@
 #include "settings/mainwindowlink.h"
 
 #include "mainwindow/mainwindow.h"
-#include "settings/logic/settingslogic.h"
+#include "apphost/preferences.h"
 
 #include <algorithm>
 
@@ -25,12 +25,7 @@ void SetRefreshPeriod(qint64 ms)
     MainWindow *w = MainWindow::existing();
     if (w && w->AutoRefreshTimer)
         w->AutoRefreshTimer->setPeriod(
-            static_cast<int>(std::clamp<qint64>(ms, settingslogic::kMinimumRefreshMs, 24LL * 3600 * 1000)));
-}
-
-qint64 StoredRefreshPeriod()
-{
-    return MainWindow::RefreshPeriodFromPrefs(static_cast<int>(settingslogic::kDefaultRefreshMs));
+            static_cast<int>(std::clamp<qint64>(ms, prefs::kMinimumRefreshMs, prefs::kMaximumRefreshMs)));
 }
 
 } // namespace mainwindowlink

@@ -13,8 +13,5 @@ void RefreshAppList();
 void SelectFirstRow();
 // Sets the period of the main list's refresh timer.
 void SetRefreshPeriod(qint64 ms);
-// The period the stored "refresh_interval_ms" gives: 10000 ms without a usable
-// value, never under 1000 ms.
-qint64 StoredRefreshPeriod();
 
 } // namespace mainwindowlink

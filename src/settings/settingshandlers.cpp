@@ -5,6 +5,7 @@
 #include "framework/debuglog.h"
 #include "framework/displayname.h"
 #include "framework/modal.h"
+#include "mainwindow/mainmenubar.h"
 #include "settings/logic/loginitem.h"
 #include "settings/logic/settingslogic.h"
 #include "settings/mainwindowlink.h"
@@ -28,10 +29,18 @@ QVariantMap &prefs(AppHost *app)
     return *app->AppPreferences;
 }
 
-// A stored value, invalid when the key is absent.
-QVariant stored(AppHost *app, const QString &key)
+// Fills a pop-up with its rows and selects the one of the value in force; a
+// value no row lists gets a row of its own, so the pop-up never shows a value
+// the program does not use.
+void showValue(QComboBox *popup, const QStringList &rows, int listedRow, qint64 value)
 {
-    return app->GetPrefValue(key, QVariant());
+    popup->clear();
+    popup->addItems(rows);
+    if (listedRow < 0) {
+        popup->addItem(settingslogic::durationText(value));
+        listedRow = popup->count() - 1;
+    }
+    popup->setCurrentIndex(listedRow);
 }
 
 } // namespace
@@ -48,16 +57,12 @@ void SettingsWindow::Event_Opening()
     ResizeTimer->setEnabled(false);
     SetHeight(static_cast<int>(TabPanel1->currentIndex() == 1 ? kHeightExclusion : kHeightGeneral));
 
-    // The two pop-ups, rebuilt, showing the stored values.
-    PopupMenuSeconds->clear();
-    PopupMenuBackgroundSeconds->clear();
-    PopupMenuSeconds->addItems(settingslogic::refreshRows());
-    PopupMenuBackgroundSeconds->addItems(settingslogic::backgroundRows());
-    PopupMenuSeconds->setCurrentIndex(settingslogic::refreshRowForStored(stored(app, kRefreshKey)));
-    PopupMenuBackgroundSeconds->setCurrentIndex(settingslogic::backgroundRowForStored(stored(app, kBackgroundKey)));
-
-    CheckOpenAtLogin->setChecked(app->GetPrefBool(QStringLiteral("open_at_login"), false));
-    ColoredIconsCheckbox->setChecked(app->GetPrefBool(QStringLiteral("color_usage_icons"), false));
+    // Each control shows the value the program goes by, the key's fallback
+    // when nothing is stored.
+    showRefreshAndDelay();
+    // Whether the program starts at login is the autostart entry's to say.
+    CheckOpenAtLogin->setChecked(settingslogic::loginItemExists());
+    ColoredIconsCheckbox->setChecked(app->GetPrefBool(QStringLiteral("color_usage_icons")));
 
     // The running applications that are not excluded, and the excluded ones.
     const QStringList storedExcluded = app->GetExcludedApps();
@@ -74,13 +79,25 @@ void SettingsWindow::Event_Opening()
         AddAppButton->setEnabled(settingslogic::canExclude(PopupMenuRunningApps->currentData().toString(), app->ExcludedApps));
     }
 
-    mainwindowlink::SetRefreshPeriod(mainwindowlink::StoredRefreshPeriod());
+    mainwindowlink::SetRefreshPeriod(app->RefreshIntervalMs());
 
     SelectInitialToolbarItem();
     if (const auto general = NSToolbar1->ItemWithIdentifier(QStringLiteral("general"))) {
         NSToolbar1->SetSelectedItemIdentifier(QStringLiteral("general"));
         ProcessToolbarSelection(general);
     }
+    // The keyboard starts on the General page's first control, which the
+    // window gives the focus when it becomes active.
+    PopupMenuSeconds->setFocus();
+}
+
+void SettingsWindow::showRefreshAndDelay()
+{
+    AppHost *app = AppHost::app();
+    const qint64 period = app->RefreshIntervalMs();
+    showValue(PopupMenuSeconds, settingslogic::refreshRows(), settingslogic::refreshRowOf(period), period);
+    const qint64 delay = app->PauseInBackgroundDelayMS;
+    showValue(PopupMenuBackgroundSeconds, settingslogic::backgroundRows(), settingslogic::backgroundRowOf(delay), delay);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent *e)
@@ -110,7 +127,7 @@ void SettingsWindow::Event_Closing()
     prefs(app).insert(QStringLiteral("color_usage_icons"), ColoredIconsCheckbox->isChecked());
     // One save brings every change made in memory to the file.
     app->SavePreferences();
-    mainwindowlink::SetRefreshPeriod(mainwindowlink::StoredRefreshPeriod());
+    mainwindowlink::SetRefreshPeriod(app->RefreshIntervalMs());
 }
 
 bool SettingsWindow::_closewindowmenuitem0_Action()
@@ -194,6 +211,7 @@ void SettingsWindow::SmartSleepCheckbox_ValueChanged()
     app->SmartSleepEnabled = SmartSleepCheckbox->isChecked();
     prefs(app).insert(QStringLiteral("SmartSleepEnabled"), app->SmartSleepEnabled);
     app->SavePreferences();
+    MainMenuBar::instance().ShowSmartSleep(app->SmartSleepEnabled);
 }
 
 void SettingsWindow::ResetButton_Pressed()
@@ -210,12 +228,15 @@ void SettingsWindow::ResetButton_Pressed()
     AppHost *app = AppHost::app();
     try {
         app->AppPreferences = settingslogic::resetPreferences();
-        PopupMenuSeconds->setCurrentIndex(settingslogic::resetRefreshRow());
-        PopupMenuBackgroundSeconds->setCurrentIndex(settingslogic::resetBackgroundRow());
-        ColoredIconsCheckbox->setChecked(false);
-        SmartSleepCheckbox->setChecked(false);
-        app->UseColoredIcons = false;
-        app->SmartSleepEnabled = false;
+        // The reset values are in force at once, and the controls show them.
+        app->PauseInBackgroundDelayMS = app->GetPrefInt(kBackgroundKey);
+        app->UseColoredIcons = app->GetPrefBool(QStringLiteral("color_usage_icons"));
+        app->SmartSleepEnabled = app->GetPrefBool(QStringLiteral("SmartSleepEnabled"));
+        mainwindowlink::SetRefreshPeriod(app->RefreshIntervalMs());
+        showRefreshAndDelay();
+        ColoredIconsCheckbox->setChecked(app->UseColoredIcons);
+        SmartSleepCheckbox->setChecked(app->SmartSleepEnabled);
+        MainMenuBar::instance().ShowSmartSleep(app->SmartSleepEnabled);
         app->ExcludedApps.clear();
         UpdateExcludedAppPreferences();
         app->SavePreferences();

@@ -15,10 +15,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-#include <QStylePainter>
 
 using framework::Locks;
 using framework::Timer;
@@ -60,22 +61,44 @@ QIcon legacyPicture(const QString &name)
     return icon;
 }
 
-// A group box whose caption is never cut: an emoji drawn from a fallback font
-// can be wider than the measure the caption's room is taken from.
-class CaptionGroupBox : public QGroupBox {
+// The group boxes' style: a caption gets the room its text takes when drawn.
+// The base style sizes the caption by the text's ink, which is narrower than
+// its drawn width when the text begins with an emoji from a fallback font, and
+// the last letter was cut.
+class CaptionStyle : public QProxyStyle {
 public:
-    using QGroupBox::QGroupBox;
-
-protected:
-    void paintEvent(QPaintEvent *) override
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex *opt, SubControl sc,
+                         const QWidget *widget) const override
     {
-        QStylePainter p(this);
-        QStyleOptionGroupBox opt;
-        initStyleOption(&opt);
-        opt.text += QStringLiteral("   ");
-        p.drawComplexControl(QStyle::CC_GroupBox, opt);
+        QRect r = QProxyStyle::subControlRect(cc, opt, sc, widget);
+        const auto *group = qstyleoption_cast<const QStyleOptionGroupBox *>(opt);
+        if (cc == CC_GroupBox && sc == SC_GroupBoxLabel && group && !group->text.isEmpty()) {
+            // Two pixels for the antialiased edge of the last glyph.
+            const int drawn = opt->fontMetrics.horizontalAdvance(group->text) + 2;
+            if (r.width() < drawn)
+                r.setWidth(std::min(drawn, opt->rect.right() + 1 - r.left()));
+        }
+        return r;
     }
 };
+
+QStyle *captionStyle()
+{
+    static QPointer<CaptionStyle> style;
+    if (!style) {
+        style = new CaptionStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// Controls the user never sees take no keyboard focus, nor do their parts.
+void keepFocusAway(QWidget *w)
+{
+    w->setFocusPolicy(Qt::NoFocus);
+    for (QWidget *part : w->findChildren<QWidget *>())
+        part->setFocusPolicy(Qt::NoFocus);
+}
 
 } // namespace
 
@@ -212,8 +235,9 @@ QComboBox *SettingsWindow::makePopup(const char *name, QWidget *parent, const QS
 
 QGroupBox *SettingsWindow::makeGroup(const char *name, QWidget *page, const QString &caption, const QRect &windowRect)
 {
-    auto *g = new CaptionGroupBox(caption, page);
+    auto *g = new QGroupBox(caption, page);
     g->setObjectName(QString::fromLatin1(name));
+    g->setStyle(captionStyle());
     place(g, page, windowRect);
     m_origins.insert(g, windowRect.topLeft());
     return g;
@@ -347,7 +371,7 @@ void SettingsWindow::_CreateControls1()
         makeLabel("BckndUpdateIntervalTxt2", GroupBox2, kBlack, QStringLiteral("Pause monitoring in background"));
     place(BckndUpdateIntervalTxt2, GroupBox2, QRect(24, 165, 276, 20));
     PopupMenuSeconds = makePopup("PopupMenuSeconds", GroupBox2, settingslogic::refreshRows(),
-                                 settingslogic::kRefreshDefaultRow, &SettingsWindow::PopupMenuSeconds_SelectionChanged);
+                                 1, &SettingsWindow::PopupMenuSeconds_SelectionChanged);
     place(PopupMenuSeconds, GroupBox2, QRect(296, 108, 84, 20));
     PopupMenuBackgroundSeconds = makePopup("PopupMenuBackgroundSeconds", GroupBox2, settingslogic::backgroundRows(), 0,
                                            &SettingsWindow::PopupMenuBackgroundSeconds_SelectionChanged);
@@ -411,13 +435,18 @@ void SettingsWindow::_CreateControls2()
                                      QStringLiteral("Smartly pause unused background apps after 5 minutes."), 11);
     place(UpdateIntervalTitle5, GroupBox3, QRect(29, 271, 334, 16));
 
-    // The keyboard order of each page, as the design numbers it.
-    setTabOrder(PopupMenuBackgroundSeconds, PopupMenuSeconds);
-    setTabOrder(PopupMenuSeconds, CheckOpenAtLogin);
-    setTabOrder(CheckOpenAtLogin, SmartSleepCheckbox);
-    setTabOrder(AddAppButton, RemoveAppButton);
-    setTabOrder(RemoveAppButton, ExcludedApplist);
-    setTabOrder(ExcludedApplist, PopupMenuRunningApps);
+    // The keyboard goes through each page in reading order, from the first
+    // control the user sees; the controls placed outside the window take no
+    // focus, so neither Tab nor a key meant for a visible control reaches them.
+    setTabOrder(PopupMenuSeconds, PopupMenuBackgroundSeconds);
+    setTabOrder(PopupMenuBackgroundSeconds, SmartSleepCheckbox);
+    setTabOrder(SmartSleepCheckbox, CheckOpenAtLogin);
+    setTabOrder(PopupMenuRunningApps, AddAppButton);
+    setTabOrder(AddAppButton, ExcludedApplist);
+    setTabOrder(ExcludedApplist, RemoveAppButton);
+    for (QWidget *w : std::initializer_list<QWidget *>{TabPanel1, ColoredIconsCheckbox, UpdateIntervalTitle2,
+                                                       ResetButton, SaveBtn})
+        keepFocusAway(w);
 }
 
 void SettingsWindow::AddMenuHandlers()

@@ -193,6 +193,8 @@ private:
     bool applyLoginItem(bool enable);
     // Chooses the page of a label; true when the label names one.
     bool showPageOf(const QString &label, qint64 *pageHeight);
+    // The refresh and delay pop-ups, showing the values in force.
+    void showRefreshAndDelay();
 
     framework::LockLayout *m_locks = nullptr;
     QHash<const QWidget *, QPoint> m_origins; // window-content origin of each container

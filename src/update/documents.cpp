@@ -71,8 +71,46 @@ std::optional<QString> NoticeText(const QString &content, const QString &ignored
     const QString url = textOf(json.object(), QStringLiteral("download_url")).value_or(QString());
     if (CompareVersions(version, kOwnVersion) != 1 || version == ignoredVersion || remindUntil > now)
         return std::nullopt;
-    return QStringLiteral("🚀 A new version is available: ") + version + QLatin1Char('\n')
-        + QStringLiteral("👉 Download it here: ") + url;
+    return QStringLiteral("🚀 A new version is available: ") + ShownValue(version) + QLatin1Char('\n')
+        + QStringLiteral("👉 Download it here: ") + ShownValue(url);
+}
+
+QString ShownText(const QString &text, qsizetype maxChars, qsizetype maxLineChars)
+{
+    qsizetype end = std::min(text.size(), std::max<qsizetype>(maxChars, 0));
+    // A character of two units is kept whole or left out whole.
+    if (end > 0 && end < text.size() && text[end].isLowSurrogate())
+        --end;
+    QString out;
+    out.reserve(end + end / std::max<qsizetype>(maxLineChars, 1) + 2);
+    qsizetype line = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n')) {
+            line = 0;
+        } else if (!c.isLowSurrogate()) {
+            const qsizetype width = c.isHighSurrogate() ? 2 : 1;
+            if (line > 0 && line + width > maxLineChars) {
+                out += QLatin1Char('\n');
+                line = 0;
+            }
+            line += width;
+        }
+        out += c;
+    }
+    if (end < text.size())
+        out += QChar(0x2026);
+    return out;
+}
+
+QString ShownNotes(const QString &notes)
+{
+    return ShownText(notes, kShownNotesChars, kShownNotesLineChars);
+}
+
+QString ShownValue(const QString &value)
+{
+    return ShownText(value, kShownValueChars, kShownValueLineChars);
 }
 
 bool IsAcceptableDownloadUrl(const QString &text)

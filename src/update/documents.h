@@ -33,6 +33,21 @@ QString ReadReleaseNotes(const FetchResult &answer);
 std::optional<QString> NoticeText(const QString &content, const QString &ignoredVersion, double remindUntil,
                                   double now);
 
+// Downloaded text as a window lays it out: at most maxChars of it, a cut marked
+// with "…", and a line longer than maxLineChars carried on in the next line.
+// Laying out one long line costs far more than its length says, so a document
+// under the size cap could otherwise hold the program up for tens of seconds.
+QString ShownText(const QString &text, qsizetype maxChars, qsizetype maxLineChars);
+// The release notes in their area, which wraps lines at its width anyway.
+inline constexpr qsizetype kShownNotesChars = 20000;
+inline constexpr qsizetype kShownNotesLineChars = 1000;
+QString ShownNotes(const QString &notes);
+// A version or an address in a label or a message box, which cannot break a
+// line that has no blank in it.
+inline constexpr qsizetype kShownValueChars = 200;
+inline constexpr qsizetype kShownValueLineChars = 64;
+QString ShownValue(const QString &value);
+
 // An address the Download button may open: an https URL with a host, or http
 // to this machine.
 bool IsAcceptableDownloadUrl(const QString &text);

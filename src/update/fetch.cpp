@@ -1,6 +1,7 @@
 #include "update/fetch.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -36,8 +37,11 @@ public:
             if (length.isValid() && length.toLongLong() > kMaxBodyBytes)
                 stop(QStringLiteral("answer too large"));
         });
-        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
-            if (received > kMaxBodyBytes)
+        // An answer without a length is measured as it comes: on every arrival,
+        // since the progress signal is held back while data pours in and a
+        // sender that then stalls would keep us until the deadline.
+        connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+            if (m_reply->bytesAvailable() > kMaxBodyBytes)
                 stop(QStringLiteral("answer too large"));
         });
         connect(m_reply, &QNetworkReply::finished, this, [this] { finish(); });
@@ -166,7 +170,16 @@ void FetchAsync(const QUrl &url, QObject *context, std::function<void(const Fetc
 
 Fetcher WebFetcher(const QString &baseUrl, int deadlineMs)
 {
-    return [baseUrl, deadlineMs](const QString &path) { return FetchBlocking(QUrl(baseUrl + path), deadlineMs); };
+    const QDeadlineTimer deadline(std::max(0, deadlineMs));
+    return [baseUrl, deadline](const QString &path) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) {
+            FetchResult late;
+            late.error = QStringLiteral("no answer in time");
+            return late;
+        }
+        return FetchBlocking(QUrl(baseUrl + path), int(left));
+    };
 }
 
 bool IsLoopbackHost(const QString &host)

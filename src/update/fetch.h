@@ -34,6 +34,8 @@ void FetchAsync(const QUrl &url, QObject *context, std::function<void(const Fetc
 
 // A fetcher of one document by its path ("/version.json") on a web base.
 using Fetcher = std::function<FetchResult(const QString &path)>;
+// All the requests of one such fetcher share one deadline, deadlineMs from its
+// making: a slow first answer leaves the less time for the next.
 Fetcher WebFetcher(const QString &baseUrl, int deadlineMs = kRequestDeadlineMs);
 
 // A host this machine answers itself (127.0.0.0/8, ::1, localhost).

@@ -14,6 +14,7 @@ Clock &clock()
     return c;
 }
 bool g_checkRunning = false;
+int g_checkDeadlineMs = kCheckDeadlineMs;
 } // namespace
 
 double Now()
@@ -26,6 +27,16 @@ double Now()
 void SetClock(Clock c)
 {
     clock() = std::move(c);
+}
+
+int CheckDeadlineMs()
+{
+    return g_checkDeadlineMs;
+}
+
+void SetCheckDeadlineMs(int ms)
+{
+    g_checkDeadlineMs = ms > 0 ? ms : kCheckDeadlineMs;
 }
 
 bool RemindHolds(bool manual, double remindUntil, double now)

@@ -14,6 +14,12 @@ double Now();
 using Clock = std::function<double()>;
 void SetClock(Clock clock); // nullptr: the system's clock again
 
+// One check waits at most this long for its two documents together, so start-up
+// never holds the first window longer. Tests shorten it; 0 sets it back.
+inline constexpr int kCheckDeadlineMs = kRequestDeadlineMs;
+int CheckDeadlineMs();
+void SetCheckDeadlineMs(int ms);
+
 // "Not now" puts automatic checks off by this many seconds (7 days).
 inline constexpr double kRemindLaterSeconds = 604800;
 

@@ -162,10 +162,11 @@ QRect UpdateNotificationWindow::DesignRectFor(QWidget *control, QSize windowSize
     return m_layout->rectFor(control, windowSize);
 }
 
+// The downloaded texts reach the controls bounded (update::ShownText).
 void UpdateNotificationWindow::Event_Opening()
 {
-    LabelVersion->setText(QStringLiteral("Available version: ") + LatestVersion);
-    TextAreaReleaseNotes->setPlainText(ReleaseNotes);
+    LabelVersion->setText(QStringLiteral("Available version: ") + update::ShownValue(LatestVersion));
+    TextAreaReleaseNotes->setPlainText(update::ShownNotes(ReleaseNotes));
 }
 
 void UpdateNotificationWindow::UpdateUI()
@@ -173,12 +174,13 @@ void UpdateNotificationWindow::UpdateUI()
     if (LatestVersion.trimmed().isEmpty())
         LabelVersion->setText(QStringLiteral("🚀 Update Available"));
     else
-        LabelVersion->setText(QStringLiteral("🚀 Update Available (") + LatestVersion + QLatin1Char(')'));
+        LabelVersion->setText(QStringLiteral("🚀 Update Available (") + update::ShownValue(LatestVersion)
+                              + QLatin1Char(')'));
 
     if (ReleaseNotes.trimmed().isEmpty())
         TextAreaReleaseNotes->setPlainText(QStringLiteral("- No details provided."));
     else
-        TextAreaReleaseNotes->setPlainText(ReleaseNotes);
+        TextAreaReleaseNotes->setPlainText(update::ShownNotes(ReleaseNotes));
 }
 
 void UpdateNotificationWindow::DownloadButton_Action_Pressed()

@@ -5,6 +5,7 @@
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "support/app_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -254,6 +255,38 @@ private slots:
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("⚠️ Unable to save preferences: ")));
         QCOMPARE(app()->AppPreferences->value("SmartSleepEnabled").toBool(), true);
+    }
+
+    // A file system that takes only part of the file (full, or a size limit):
+    // the old file stays byte for byte and the user is told. The text either
+    // fits the write buffer (refused at the last flush) or does not.
+    void refusedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("within the buffer") << 6000;
+        QTest::newRow("beyond the buffer") << 40000;
+    }
+    void refusedWriteKeepsTheOldFile()
+    {
+        QFETCH(int, size);
+        const QByteArray old = R"({"SmartSleepEnabled":false,"refresh_interval_ms":5000})";
+        writeFile(old);
+        app()->LoadPreferences();
+        app()->AppPreferences->insert("excluded_apps", QString(size, QLatin1Char('x')));
+        framework::ModalRecorder boxes;
+        {
+            testsupport::FileSizeLimit limit(4096);
+            QVERIFY(limit.isSet());
+            app()->SavePreferences();
+        }
+        QCOMPARE(readFile(), old);
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("⚠️ Unable to save preferences: File too large")});
+        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"QuolvexPreferences.json"});
+
+        // Room again: the same store is saved whole.
+        app()->SavePreferences();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(readFile()).object().value("excluded_apps").toString().size(), size);
     }
 
     void saveWithoutAStoreDoesNothing()

@@ -2,11 +2,14 @@
 // second launch brings a new main window back.
 
 #include "app/quolvex.h"
+#include "framework/modal.h"
 #include "mainwindow/mainwindow.h"
 #include "support/app_fixture.h"
 #include "support/platform_fakes.h"
 #include "support/testmain.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -53,6 +56,43 @@ private slots:
         QVERIFY(again->isVisible());
         QVERIFY(app->UserClosedMainWindow);
         testsupport::endMainWindow();
+    }
+
+    // The reopened window's opening shows a box (no application can be
+    // listed), and the window is closed and destroyed while the box is open,
+    // as a quit meanwhile does: the reopen ends there.
+    void windowGoneWhileItsOpeningBoxIsOpen()
+    {
+        Quolvex *app = Quolvex::app();
+        testsupport::endMainWindow();
+        QVERIFY(!MainWindow::existing());
+        m_fakes->desktop.names = std::nullopt;
+        QStringList boxes;
+        bool windowGone = false;
+        framework::Modal::setBoxAnswerer([&](const framework::MessageBoxRequest &box) {
+            boxes << box.text;
+            const QPointer<MainWindow> w = MainWindow::existing();
+            if (!w)
+                return 0;
+            w->ForceClose = true;
+            w->close();
+            QEventLoop loop;
+            connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a bound for a failure only
+            if (w)
+                loop.exec();
+            windowGone = !w;
+            return 0;
+        });
+        QVERIFY(app->Event_AppleEventReceived(QStringLiteral("aevt"), QStringLiteral("rapp")));
+        framework::Modal::setBoxAnswerer(nullptr);
+        m_fakes->desktop.names = QStringList();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().startsWith(QStringLiteral("Quolvex couldn’t detect any running apps.")));
+        QVERIFY(windowGone);
+        QVERIFY(!MainWindow::existing());
+        app->IsMainWindowOpeningAllowed = true;
+        app->UserClosedMainWindow = false;
     }
 };
 

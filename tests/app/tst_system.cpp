@@ -1,21 +1,28 @@
 // The administrator test, the autostart entry and the single-instance channel.
 
 #include "app/quolvex.h"
+#include "framework/modal.h"
 #include "infowindow/logic/safeutils.h"
 #include "platform/admin.h"
 #include "platform/autostart.h"
 #include "platform/singleinstance.h"
 #include "support/app_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -142,6 +149,28 @@ private slots:
         QFile::remove(blocker.fileName());
     }
 
+    // A refused write leaves the entry there as it was.
+    void autostartRefusedWriteKeepsTheEntry()
+    {
+        platform::setAutostartEntry(true, QStringLiteral("/x"));
+        const QByteArray old = [&] {
+            QFile f(loginItemPath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(old.contains("Exec=/x\n"));
+        {
+            testsupport::FileSizeLimit limit(32);
+            QVERIFY(limit.isSet());
+            QVERIFY_THROWS_EXCEPTION(platform::IoError, platform::setAutostartEntry(true, QStringLiteral("/y")));
+        }
+        QFile f(loginItemPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(m_home.path() + QStringLiteral("/config/autostart")).entryList(QDir::Files),
+                 QStringList{"Quolvex.desktop"});
+        platform::setAutostartEntry(false, QStringLiteral("/x"));
+    }
+
     void moveToApplicationsCheckChangesNothing()
     {
         Quolvex *app = Quolvex::app();
@@ -165,7 +194,7 @@ private slots:
         QVERIFY(running.listen());
         QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
         QVERIFY(handOverFromAnotherThread(name));
-        QCOMPARE(reopened.size(), 1);
+        QTRY_COMPARE(reopened.size(), 1); // handled once the socket is done with
     }
 
     // The lock goes with the process that held it, however it ended.
@@ -205,7 +234,7 @@ private slots:
     {
         const QString base = m_home.path() + QStringLiteral("/tmpbase");
         QVERIFY(QDir().mkpath(base));
-        const QString own = base + QStringLiteral("/quolvex-%1").arg(::getuid());
+        const QString own = base + QStringLiteral("/quolvex");
         const QString runtime = m_home.path() + QStringLiteral("/run");
         QVERIFY(QDir().mkpath(runtime));
         QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
@@ -219,6 +248,9 @@ private slots:
         QCOMPARE(::lstat(QFile::encodeName(own).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0700));
         QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), own);
+        // A base not made yet is made.
+        const QString fresh = m_home.path() + QStringLiteral("/fresh/cache");
+        QCOMPARE(platform::SingleInstance::privateFolder(QString(), fresh), fresh + QStringLiteral("/quolvex"));
 
         // Made before by someone else, or open to others: never taken over.
         QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0777), 0);
@@ -235,6 +267,96 @@ private slots:
         }
     }
 
+    // Without a runtime folder the guard lives in the user's own cache folder:
+    // what another user made first in the shared temporary folder (an open
+    // folder, a link) does not switch it off.
+    void guardWithoutARuntimeFolder_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("open folder") << false;
+        QTest::newRow("link") << true;
+    }
+    void guardWithoutARuntimeFolder()
+    {
+        QFETCH(bool, link);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString planted = tmp.filePath(QStringLiteral("quolvex-%1").arg(::getuid()));
+        if (link) {
+            QVERIFY(QFile::link(tmp.path(), planted));
+        } else {
+            QVERIFY(QDir().mkdir(planted));
+            QCOMPARE(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
+        }
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("cache"))));
+        const QString name = platform::SingleInstance::defaultServerName();
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("TMPDIR", tmpdir);
+        qunsetenv("XDG_CACHE_HOME");
+
+        const QString folder = m_home.filePath(QStringLiteral("cache/quolvex"));
+        QCOMPARE(QFileInfo(name).absolutePath(), folder);
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        // Two launches find each other there.
+        platform::SingleInstance running(name);
+        QVERIFY(running.listen());
+        QCOMPARE(platform::SingleInstance(name).claim(), platform::SingleInstance::Claim::Taken);
+        QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
+        QVERIFY(handOverFromAnotherThread(name));
+        QTRY_COMPARE(reopened.size(), 1);
+    }
+
+    // The reopen may show a box, whose loop runs while the second launch
+    // leaves and its connection here is destroyed: nothing touches that
+    // connection once the box returns.
+    void reopenWithABoxOutlivesTheConnection()
+    {
+        const QString name = m_home.path() + QStringLiteral("/boxed.sock");
+        platform::SingleInstance running(name);
+        QVERIFY(running.listen());
+        auto *server = running.findChild<QLocalServer *>();
+        QVERIFY(server);
+        std::atomic<bool> launchEnded = false;
+        bool handedOver = false;
+        int boxes = 0;
+        bool boxSawTheConnectionGo = false;
+        framework::Modal::setBoxAnswerer([&](const framework::MessageBoxRequest &) {
+            ++boxes;
+            QEventLoop loop;
+            QTimer poll;
+            poll.callOnTimeout(&loop, [&] {
+                if (launchEnded && server->findChildren<QLocalSocket *>().isEmpty()) {
+                    boxSawTheConnectionGo = true;
+                    loop.quit();
+                }
+            });
+            poll.start(1);
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a bound for a failure only
+            loop.exec();
+            return 0;
+        });
+        connect(&running, &platform::SingleInstance::reopenRequested, this,
+                [] { framework::Modal::message(QStringLiteral("A box")); });
+        QThread *launch = QThread::create([&] {
+            handedOver = platform::SingleInstance(name).sendReopen(30000);
+            launchEnded = true;
+        });
+        launch->start();
+        QTRY_VERIFY_WITH_TIMEOUT(boxes == 1 && launch->isFinished() && framework::Modal::depth() == 0, 60000);
+        launch->wait();
+        delete launch;
+        framework::Modal::setBoxAnswerer(nullptr);
+        QVERIFY(handedOver);
+        QVERIFY(boxSawTheConnectionGo);
+        QVERIFY(server->findChildren<QLocalSocket *>().isEmpty());
+    }
+
     // A socket file left by an ended run does not keep the next run from
     // answering later launches on that same name.
     void staleSocketIsTakenOver()
@@ -248,7 +370,7 @@ private slots:
         QVERIFY(running.listen());
         QSignalSpy reopened(&running, &platform::SingleInstance::reopenRequested);
         QVERIFY(handOverFromAnotherThread(name));
-        QCOMPARE(reopened.size(), 1);
+        QTRY_COMPARE(reopened.size(), 1); // handled once the socket is done with
     }
 
 private:

@@ -4,6 +4,7 @@
 // within two seconds.
 
 #include "support/confined.h"
+#include "support/own_xserver.h"
 #include "support/platform_children.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <csignal>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +53,20 @@ bool windowTitled(const QByteArray &display, const QByteArray &title)
     }
     XCloseDisplay(dpy);
     return found;
+}
+
+// The running resume watchers (the namespace shows only this test's processes).
+int runningWatchers()
+{
+    int count = 0;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll() == "quolvex-resume\n"
+            && !testsupport::ChildProcesses::ended(pid.toInt()))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -111,6 +125,8 @@ private slots:
         QVERIFY(trace.contains("✅ Test log depuis App.Open\n"));
         QVERIFY(trace.contains("🕒 Délai pause arrière-plan : 0 ms\n"));
         QVERIFY(trace.indexOf("✅ Test log depuis App.Open") < trace.indexOf("🕒 Délai pause arrière-plan"));
+        // Its resume watcher runs beside it.
+        QCOMPARE(runningWatchers(), 1);
         QVERIFY(QDir(m_home.filePath("data/Quolvex")).exists());
 
         // A second launch hands over and ends; the first runs on. Without
@@ -139,6 +155,7 @@ private slots:
         QCOMPARE(quolvex.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quolvex.exitCode(), 0);
         QVERIFY(testsupport::ChildProcesses::waitForState(frozen, 'S', 2000));
+        QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 0, 10000); // and ends with it
         readTrace();
         QVERIFY(trace.contains("🛑 Signal de fin reçu : SIGTERM"));
         QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
@@ -258,40 +275,16 @@ private slots:
 };
 
 namespace {
-// An X server of the test's own, started outside the namespaces (a server
-// started inside would take the live servers it cannot see for stale ones).
-// Returns its pid, 0 when none could be started; DISPLAY then names it.
+// An X server of the test's own, started outside the namespaces; DISPLAY then
+// names it. 0 when none could be started.
 pid_t startOwnDisplay()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return 0;
-    const std::string fd = std::to_string(fds[1]);
-    // -noreset: without it the server resets each time its last client leaves,
-    // and a program connecting during that reset is refused.
-    const char *args[] = {"Xvfb",  "-displayfd", fd.c_str(), "-screen", "0",      "1024x768x24",
-                          "-nolisten", "tcp",   "-noreset",  nullptr};
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const bool started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char **>(args), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (started && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (!started)
-        return 0;
-    if (number.empty()) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return 0;
+    std::string display;
+    const pid_t pid = testsupport::startOwnXServer(display);
+    if (pid > 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        unsetenv("XAUTHORITY");
     }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    unsetenv("XAUTHORITY");
     return pid;
 }
 } // namespace

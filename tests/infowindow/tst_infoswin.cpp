@@ -5,6 +5,7 @@
 
 #include "framework/modal.h"
 #include "infowindow/infoswin.h"
+#include "infowindow/logic/infotexts.h"
 #include "mainwindow/forcequitwindow.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/windowentries.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QTest>
+
+#include <functional>
 
 #include <csignal>
 
@@ -123,6 +126,25 @@ private slots:
         QCOMPARE(w->CPUCanvas->geometry(), QRect(0, 50, 286, 114));
     }
 
+    // The peak and the average keep their whole text, " %" included, up to
+    // the widest figures, at the design size and a larger one.
+    void figuresFitTheirLabels()
+    {
+        InfosWin *w = InfosWin::instance();
+        for (const QSize size : {InfosWin::kDesignSize, QSize(500, 400)}) {
+            w->resize(size);
+            for (double v : {0.0, 34.4, 121.0, 999.9}) {
+                w->LastPeakLabel->setText(infowindow::PeakText(v));
+                w->AverageCPULabel->setText(infowindow::AverageText(v));
+                for (QLabel *label : {w->LastPeakLabel, w->AverageCPULabel})
+                    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                             qPrintable(label->text()));
+            }
+        }
+        QVERIFY(w->LastPeakLabel->font().pixelSize() >= 9);
+        QCOMPARE(w->AverageCPULabel->font(), w->LastPeakLabel->font());
+    }
+
     void timersSlowDownOnce()
     {
         InfosWin *w = InfosWin::instance();
@@ -143,10 +165,13 @@ private slots:
     {
         InfosWin *w = InfosWin::instance();
         w->SelectedAppName = "Editor";
-        // No main window: nothing to read, nothing created.
+        // No main window: the window measures the application itself and
+        // creates none.
+        m_fakes->processTable.add("Editor", 'S', 3);
         w->CPUTimer_Action();
-        QVERIFY(w->cpuValues.isEmpty());
+        QCOMPARE(w->cpuValues, QList<double>({3}));
         QVERIFY(!MainWindow::existing());
+        w->cpuValues.clear();
 
         MainWindow *main = openMain();
         main->AppCPUList.insert("Editor", "12.5%");
@@ -195,6 +220,78 @@ private slots:
                  QString("🔒 Viewing detailed app information requires administrator access.\n"
                          "No worries — you can still use all other Quolvex features without any problem!"));
         QVERIFY(!InfosWin::existing());
+    }
+
+    // A user outside the administrator groups: every road is refused before
+    // any details window exists, so none is left on screen.
+    void refusedBeforeAnyWindowShows()
+    {
+        MainWindow *main = openMain();
+        setRows(main, {{"Editor", kActive}});
+        main->AppListBox->SetSelectedRowIndex(0);
+        InfosWin::AdminCheck = [] { return false; };
+        const QList<std::function<void()>> roads{
+            [main] { main->_infosmenuitem_Action(); },
+            [main] {
+                QAction item("Show informations…");
+                main->AppListBox_ContextualMenuItemSelected(&item);
+            },
+            [main] { main->InfosButton_MainW_Pressed(); },
+            [main] { main->ShowInfosWindowDelayed(); },
+            [main] { main->ShowAppInfoFor("Editor"); },
+        };
+        for (int i = 0; i < roads.size(); ++i) {
+            roads.at(i)();
+            QCOMPARE(m_modal->texts().size(), i + 1);
+            QVERIFY(m_modal->texts().last().startsWith("🔒 Viewing detailed app information"));
+            QVERIFY2(!InfosWin::existing(), qPrintable(QString("road %1").arg(i)));
+        }
+    }
+
+    // The user closes the main window: the details window goes on sampling its
+    // application, and its pause button and switcher still act.
+    void keepsWorkingAfterTheMainWindowCloses()
+    {
+        MainWindow *main = openMain();
+        setRows(main, {{"Editor", kActive}});
+        m_fakes->processTable.add("Mail", 'S');
+        main->CurrentAppList = QStringList({"Editor", "Mail"});
+        main->AppListBox->SetSelectedRowIndex(0);
+        main->ShowInformationsForSelected();
+        InfosWin *w = InfosWin::existing();
+        QVERIFY(w && w->isVisible());
+        unlockClosing();
+        main->ProgressRefreshBar->hide(); // no refresh under way
+        QVERIFY(main->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!MainWindow::existing());
+        QVERIFY(w->isVisible());
+
+        m_fakes->processTable.cpuTexts.insert("Editor", "42");
+        VirtualClock::advance(300);
+        QCOMPARE(w->cpuValues.last(), 42.0);
+        QCOMPARE(w->CPUSummaryLabel->text(),
+                 QString("🔴 Editor is using a significant amount of CPU.\nNow’s a good time to pause it."));
+        m_fakes->processTable.cpuTexts.insert("Editor", "2");
+        VirtualClock::advance(1100);
+        QCOMPARE(w->cpuValues.last(), 2.0);
+        QCOMPARE(w->LastPeakLabel->text(), QString("📈 Last peak: 42.0 %"));
+
+        QTest::mouseClick(w->BtnControlPlayPause, Qt::LeftButton);
+        QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'T');
+        QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
+        QTest::mouseClick(w->BtnControlPlayPause, Qt::LeftButton);
+        QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'S');
+
+        QTest::mouseClick(w->Canvas1, Qt::LeftButton);
+        QMenu *menu = w->SwitchMenu();
+        QVERIFY(menu);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
+        QCOMPARE(w->AppNameLabel->text(), QString("Mail"));
+        m_fakes->processTable.cpuTexts.insert("Mail", "7");
+        VirtualClock::advance(1100);
+        QCOMPARE(w->cpuValues.last(), 7.0);
+        QVERIFY(!MainWindow::existing());
     }
 
     void fillShowsTheApplication()
@@ -335,12 +432,16 @@ private slots:
     {
         MainWindow *main = openMain();
         InfosWin *w = InfosWin::instance();
+        // A window that shows no application has no menu.
         QMenu none;
         QVERIFY(!w->AppIconCanvas_ConstructContextualMenu(&none, 0, 0));
         QVERIFY(none.isEmpty());
+        QAction pause("Pause / Resume");
+        QVERIFY(!w->AppIconCanvas_ContextualMenuItemSelected(&pause));
 
         setRows(main, {{"Editor", kActive}, {"Mail", kActive}});
         main->AppListBox->SetSelectedRowIndex(1);
+        main->LoadAppInfo("Mail");
         QMenu menu;
         QVERIFY(w->AppIconCanvas_ConstructContextualMenu(&menu, 0, 0));
         QStringList texts;
@@ -348,7 +449,7 @@ private slots:
             texts << (a->isSeparator() ? "-" : a->text());
         QCOMPARE(texts, QStringList({"Pause / Resume", "-", "Show in File Manager", "-", "Quit", "Force quit..."}));
 
-        // Force quit opens the confirmation for the selected name.
+        // Force quit opens the confirmation for the shown name.
         m_modal->onDialog = [](QDialog *d) {
             auto *f = qobject_cast<ForceQuitWindow *>(d);
             return f && f->SelectedAppName == "Mail" && f->TitleLabel->text() == "Force quit “Mail”?"
@@ -359,8 +460,6 @@ private slots:
         QVERIFY(w->AppIconCanvas_ContextualMenuItemSelected(&force));
         QCOMPARE(m_modal->dialogs.size(), 1);
 
-        // Pause / Resume acts on the selection through the main window.
-        QAction pause("Pause / Resume");
         QVERIFY(w->AppIconCanvas_ContextualMenuItemSelected(&pause));
         QCOMPARE(main->AppStateList.value("Mail"), kPaused);
         QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'T');
@@ -371,9 +470,60 @@ private slots:
         QVERIFY(w->AppIconCanvas_ContextualMenuItemSelected(&reveal));
         QCOMPARE(m_fakes->fileManager.revealed, QStringList({"/usr/bin/mail-app"}));
 
-        // No selection: nothing is done.
-        main->AppListBox->clearSelection();
-        QVERIFY(!w->AppIconCanvas_ContextualMenuItemSelected(&pause));
+        // Quit continues the paused application, then closes its windows.
+        const pid_t mailPid = m_fakes->processTable.pidsOf("Mail")->first();
+        m_fakes->desktop.windows.insert(mailPid, 1);
+        QAction quit("Quit");
+        QVERIFY(w->AppIconCanvas_ContextualMenuItemSelected(&quit));
+        QCOMPARE(m_fakes->desktop.closeCalls, QList<QList<pid_t>>({{mailPid}}));
+        QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'S');
+    }
+
+    // What a user does: a search leaves A alone in the list, the details
+    // window opens on A, B is chosen with a click in the switcher. The pause
+    // button and the actions menu then act on B, the application shown.
+    void controlsActOnTheApplicationShown()
+    {
+        MainWindow *main = openMain();
+        setRows(main, {{"Editor", kActive}});
+        m_fakes->processTable.add("Mail", 'S');
+        main->CurrentAppList = QStringList({"Editor", "Mail"});
+        main->AppCPUList.insert("Mail", "4%");
+        main->AppListBox->SetSelectedRowIndex(0);
+        main->ShowInformationsForSelected();
+        InfosWin *w = InfosWin::existing();
+        QVERIFY(w && w->isVisible());
+
+        QTest::mouseClick(w->AppIconCanvas, Qt::LeftButton);
+        QMenu *menu = w->SwitchMenu();
+        QVERIFY(menu && menu->isVisible());
+        QAction *mail = menu->actions().at(1);
+        QCOMPARE(mail->text(), QString("Mail"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(mail).center());
+        QCOMPARE(w->AppNameLabel->text(), QString("Mail"));
+        QCOMPARE(main->AppListBox->SelectedRowIndex(), 0);
+
+        QTest::mouseClick(w->BtnControlPlayPause, Qt::LeftButton);
+        QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'T');
+        QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'S');
+        QCOMPARE(w->AppNameLabel->text(), QString("Mail"));
+        QCOMPARE(w->SelectedAppName, QString("Mail"));
+        QCOMPARE(w->cpuValues, QList<double>({4}));
+        QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
+        QCOMPARE(w->CPUSummaryLabel->text(), QString("💤 Mail is now paused.\nYour Mac is already breathing easier."));
+        QTest::mouseClick(w->BtnControlPlayPause, Qt::LeftButton);
+        QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'S');
+        QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
+
+        // The actions menu's Quit closes the windows of B, not of A.
+        const pid_t editorPid = m_fakes->processTable.pidsOf("Editor")->first();
+        const pid_t mailPid = m_fakes->processTable.pidsOf("Mail")->first();
+        m_fakes->desktop.windows.insert(editorPid, 1);
+        m_fakes->desktop.windows.insert(mailPid, 1);
+        QAction quit("Quit");
+        QVERIFY(w->AppIconCanvas_ContextualMenuItemSelected(&quit));
+        QCOMPARE(m_fakes->desktop.closeCalls, QList<QList<pid_t>>({{mailPid}}));
+        QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'S');
     }
 
     void pauseControlFollowsTheApplicationItActsOn()
@@ -385,34 +535,31 @@ private slots:
         InfosWin *w = InfosWin::existing();
         w->cpuValues << 7 << 8;
 
-        // No selection: nothing.
+        // The shown application, whatever the list selects: paused, glyph
+        // and captions follow, the history goes on.
         main->AppListBox->clearSelection();
         w->BtnControlPlayPause_Pressed();
-        QCOMPARE(main->AppStateList.value("Editor"), kActive);
-
-        // The shown application: paused, glyph and captions follow.
-        main->AppListBox->SetSelectedRowIndex(0);
-        w->BtnControlPlayPause_Pressed();
         QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'T');
+        QCOMPARE(main->AppStateList.value("Editor"), kPaused);
         QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
         QCOMPARE(w->PauseResumeButton->text(), QString("▶ Resume this app"));
         QCOMPARE(w->cpuValues.size(), 3);
-        w->BtnControlPlayPause_Pressed();
-        QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'S');
-        QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
-
-        // Another selected application: the window now shows the one it paused.
         main->AppListBox->SetSelectedRowIndex(1);
         w->BtnControlPlayPause_Pressed();
-        QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'T');
-        QCOMPARE(w->SelectedAppName, QString("Mail"));
-        QCOMPARE(w->AppNameLabel->text(), QString("Mail"));
-        QCOMPARE(w->cpuValues.size(), 1);
-        QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
+        QCOMPARE(m_fakes->processTable.stateOfName("Editor"), 'S');
+        QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'S');
+        QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
+        QCOMPARE(w->AppNameLabel->text(), QString("Editor"));
         // Hidden button: the worded caption.
         w->PauseResumeButton1_Pressed();
-        QCOMPARE(w->PauseResumeButton->text(), QString("⏸ Pause this app"));
+        QCOMPARE(w->PauseResumeButton->text(), QString("▶ Resume this app"));
         QCOMPARE(w->PauseResumeButton1->text(), QString("Close"));
+
+        // An application that has gone: the user is told, nothing else moves.
+        m_fakes->processTable.removeAll("Editor");
+        w->PauseResumeButton_Pressed();
+        QCOMPARE(m_modal->texts().last(), QString("ℹ️ “Editor” is already closed. No need to resume it, it’s gone for now."));
+        QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'S');
     }
 
     void positionMemoryAndClose()

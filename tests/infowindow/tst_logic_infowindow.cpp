@@ -147,17 +147,64 @@ private slots:
 
     void graphGeometry()
     {
+        // 100 % lies low enough for a badge above it; a low canvas keeps 10.
         QCOMPARE(GraphY(0, 114), 104.0);
-        QCOMPARE(GraphY(50, 114), 57.0);
-        QCOMPARE(GraphY(100, 114), 10.0);
-        QCOMPARE(GraphY(250, 114), 10.0);
+        QCOMPARE(GraphY(50, 114), 68.0);
+        QCOMPARE(GraphY(100, 114), 32.0);
+        QCOMPARE(GraphY(250, 114), 32.0);
+        QCOMPARE(GraphY(100, 60), 10.0);
         QVERIFY(std::abs(GraphX(59, 60, 286) - 281.2333) < 0.001);
         QCOMPARE(SegmentColor(1.49), QColor("#70D865"));
         QCOMPARE(SegmentColor(1.5), QColor("#FFD447"));
         QCOMPARE(SegmentColor(3), QColor("#FFA13D"));
         QCOMPARE(SegmentColor(5), QColor("#FF4B4B"));
-        QCOMPARE(BadgeRect(100, 20), QRectF(88, 10, 42, 20));
-        QCOMPARE(BadgeRect(100, 60), QRectF(88, 42, 42, 20));
+        QCOMPARE(BadgeText(250), QString("100.0%"));
+    }
+
+    // A badge sits clear of its point, inside the canvas, at any value and
+    // place; on a flat line nothing dark (its text) lies on the line.
+    void badgesStayReadable_data()
+    {
+        QTest::addColumn<double>("value");
+        for (double v : {0.0, 1.0, 34.4, 50.0, 91.0, 100.0, 121.0})
+            QTest::addRow("%.1f", v) << v;
+    }
+    void badgesStayReadable()
+    {
+        QFETCH(double, value);
+        const QImage img = render(QList<double>(61, value), false);
+        const double y = GraphY(value, kH);
+        for (int i = 10; i <= 60; i += 10) {
+            const QPointF point(GraphX(i, 61, kW), y);
+            const QRectF badge = BadgeRect(QFont(), value, point, QSizeF(kW, kH));
+            QVERIFY(QRectF(0, 0, kW, kH).contains(badge));
+            QVERIFY(badge.bottom() <= y - 3 || badge.top() >= y + 3);
+            QCOMPARE(at(img, badge.left() + 2, badge.center().y()), SegmentColor(value));
+        }
+        int text = 0;
+        for (int x = 0; x < kW; ++x) {
+            for (int row = 0; row < kH; ++row) {
+                const QColor c = img.pixelColor(x, row);
+                if (c.red() < 90 && c.green() < 90 && c.blue() < 90) {
+                    ++text;
+                    QVERIFY2(std::abs(row - y) > 3, qPrintable(QString("text at %1,%2").arg(x).arg(row)));
+                }
+            }
+        }
+        QVERIFY(text > 0);
+    }
+
+    // A steep line into a badge's point passes under the badge, not over it.
+    void badgesLieOverTheLine()
+    {
+        QList<double> h(21, 0.0);
+        h[11] = 100;
+        const QImage img = render(h, false);
+        const QRectF badge = BadgeRect(QFont(), 0, QPointF(GraphX(10, 21, kW), GraphY(0, kH)), QSizeF(kW, kH));
+        const QColor red("#FF4B4B");
+        for (int x = int(badge.left()) + 2; x < badge.right() - 2; ++x)
+            for (int row = int(badge.top()) + 2; row < badge.bottom() - 2; ++row)
+                QVERIFY(img.pixelColor(x, row) != red);
     }
 
     void emptyGraph()
@@ -189,25 +236,25 @@ private slots:
         const QImage img = render(h, false);
 
         // Mid line between samples, away from the plotted line.
-        QCOMPARE(at(img, GraphX(25, n, kW) + 2, kH * 0.5), QColor("#D0D3D4"));
+        QCOMPARE(at(img, GraphX(25, n, kW) + 2, GraphY(50, kH)), QColor("#D0D3D4"));
         // A red segment at 20 % between samples 3 and 4, a green one at 1 %.
         const double xRed = (GraphX(3, n, kW) + GraphX(4, n, kW)) / 2;
         QCOMPARE(at(img, xRed, GraphY(20, kH)), QColor("#FF4B4B"));
         const double xGreen = (GraphX(25, n, kW) + GraphX(26, n, kW)) / 2;
         QCOMPARE(at(img, xGreen, GraphY(1, kH)), QColor("#70D865"));
         // The badge at sample 10 in the red of its segment, left of its text.
-        const QRectF badge = BadgeRect(GraphX(10, n, kW), GraphY(20, kH));
-        QCOMPARE(at(img, badge.left() + 2, badge.top() + 10), QColor("#FF4B4B"));
+        const QRectF badge = BadgeRect(QFont(), 20, QPointF(GraphX(10, n, kW), GraphY(20, kH)), QSizeF(kW, kH));
+        QCOMPARE(at(img, badge.left() + 2, badge.center().y()), QColor("#FF4B4B"));
         // No badge at index 0; the marker at the newest sample.
         QCOMPARE(at(img, 4, GraphY(20, kH) - 12), QColor(Qt::white));
-        QCOMPARE(at(img, GraphX(n - 1, n, kW), 20), QColor("#C0C0C0"));
+        QCOMPARE(at(img, GraphX(n - 1, n, kW), GraphTop(kH) + 2), QColor("#C0C0C0"));
         QCOMPARE(at(img, GraphX(n - 1, n, kW), kH - 12), QColor("#C0C0C0"));
     }
 
     void capAndPausedNotice()
     {
         const QImage capped = render({250, 250, 250}, false);
-        QCOMPARE(at(capped, (GraphX(1, 3, kW) + GraphX(2, 3, kW)) / 2, 10), QColor("#FF4B4B"));
+        QCOMPARE(at(capped, (GraphX(1, 3, kW) + GraphX(2, 3, kW)) / 2, GraphTop(kH)), QColor("#FF4B4B"));
 
         const QImage paused = render({20, 20, 20}, true);
         // Everything white but the two centred texts; the borders are covered.

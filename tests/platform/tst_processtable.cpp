@@ -32,6 +32,7 @@ private slots:
     void cpuRecentVersusLifetime();
     void continueAllStopped();
     void signalPidChecks();
+    void signalPidPinsTheProcess();
     void neverListsItself();
     void endedProcessIsGone();
     void namesAreBytes_data();
@@ -50,6 +51,25 @@ pid_t forkNamed(const QByteArray &comm)
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_NAME, comm.constData(), 0, 0, 0);
+        for (;;)
+            pause();
+    }
+    return pid;
+}
+
+// A child of this test named `from` that renames itself `to` on SIGUSR1.
+char g_renameTo[16];
+extern "C" void renameSelf(int)
+{
+    prctl(PR_SET_NAME, g_renameTo, 0, 0, 0);
+}
+pid_t forkRenaming(const QByteArray &from, const QByteArray &to)
+{
+    qstrncpy(g_renameTo, to.constData(), sizeof g_renameTo);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGUSR1, renameSelf);
+        prctl(PR_SET_NAME, from.constData(), 0, 0, 0);
         for (;;)
             pause();
     }
@@ -298,22 +318,50 @@ void TestProcessTable::continueAllStopped()
 void TestProcessTable::signalPidChecks()
 {
     ChildProcesses children;
-    const pid_t child = children.startSleeper(QStringLiteral("qpid ") + ChildProcesses::unique());
+    const QString name = QStringLiteral("qpid ") + ChildProcesses::unique();
+    const pid_t child = children.startSleeper(name);
     QVERIFY(child);
     LinuxProcessTable table;
-    QVERIFY(table.signalPid(child, SIGSTOP));
+    QVERIFY(table.signalPid(child, name, SIGSTOP));
     QVERIFY(ChildProcesses::waitForState(child, 'T'));
-    QVERIFY(table.signalPid(child, SIGCONT));
+    QVERIFY(table.signalPid(child, name, SIGCONT));
     QVERIFY(ChildProcesses::waitForState(child, 'S'));
 
-    QVERIFY(!table.signalPid(0, SIGCONT));
-    QVERIFY(!table.signalPid(-1, SIGCONT));
-    QVERIFY(!table.signalPid(getpid(), SIGCONT));
+    QVERIFY(!table.signalPid(0, name, SIGCONT));
+    QVERIFY(!table.signalPid(-1, name, SIGCONT));
+    QVERIFY(!table.signalPid(getpid(), LinuxProcessTable::fullNameOf(getpid()), SIGCONT));
     if (getuid() != 0)
-        QVERIFY(!table.signalPid(1, SIGCONT)); // not ours
+        QVERIFY(!table.signalPid(1, LinuxProcessTable::fullNameOf(1), SIGCONT)); // not ours
 
     children.kill(child);
-    QVERIFY(!table.signalPid(child, SIGCONT)); // gone
+    QVERIFY(!table.signalPid(child, name, SIGCONT)); // gone
+}
+
+// The id a lookup gave is signalled only while it is still that process under
+// that name: force quit and "Quit" must not reach whatever holds the id now.
+void TestProcessTable::signalPidPinsTheProcess()
+{
+    const QByteArray u = ChildProcesses::unique().right(6).toLatin1();
+    const QByteArray from = "qpin-a" + u, to = "qpin-b" + u;
+    const pid_t pid = forkRenaming(from, to);
+    QVERIFY(pid > 0);
+    QVERIFY(waitForComm(pid, from));
+    LinuxProcessTable table;
+    QCOMPARE(table.pidsOf(QString::fromLatin1(from)).value(), QList<pid_t>{pid});
+
+    QCOMPARE(::kill(pid, SIGUSR1), 0);
+    QVERIFY(waitForComm(pid, to));
+    for (int sig : {SIGKILL, SIGTERM, SIGSTOP})
+        QVERIFY(!table.signalPid(pid, QString::fromLatin1(from), sig));
+    QThread::msleep(50);
+    QCOMPARE(ChildProcesses::stateOf(pid), 'S');
+
+    // Under its present name it is reached.
+    QVERIFY(table.signalPid(pid, QString::fromLatin1(to), SIGSTOP));
+    QVERIFY(ChildProcesses::waitForState(pid, 'T'));
+    QVERIFY(table.signalPid(pid, QString::fromLatin1(to), SIGCONT));
+    QVERIFY(ChildProcesses::waitForState(pid, 'S'));
+    endForked(pid);
 }
 
 void TestProcessTable::neverListsItself()
@@ -482,7 +530,7 @@ void TestProcessTable::stopsRefusedOnceQuitting()
 
     ProcessTable::refuseStops();
     QCOMPARE(table.signalAll(name, SIGSTOP), -1);
-    QVERIFY(!table.signalPid(pid, SIGSTOP));
+    QVERIFY(!table.signalPid(pid, name, SIGSTOP));
     QThread::msleep(50);
     QCOMPARE(ChildProcesses::stateOf(pid), 'S');
     QCOMPARE(table.signalAll(name, SIGCONT), 1); // resuming goes on

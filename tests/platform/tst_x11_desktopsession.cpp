@@ -37,12 +37,6 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000)
     return true;
 }
 
-bool gone(pid_t pid)
-{
-    const char s = ChildProcesses::stateOf(pid);
-    return s == '\0' || s == 'Z';
-}
-
 } // namespace
 
 class TestX11DesktopSession : public QObject {
@@ -145,9 +139,9 @@ void TestX11DesktopSession::withoutWindowManager()
     // Polite close: the program gets WM_DELETE_WINDOW and quits.
     QCOMPARE(session.closeWindowsOf({999999}), 0);
     QCOMPARE(session.closeWindowsOf({pids[1]}), 1);
-    QVERIFY(waitUntil([&] { return gone(pids[1]); }));
+    QVERIFY(waitUntil([&] { return ChildProcesses::ended(pids[1]); }));
     QVERIFY(waitUntil([&] { return listed(names[1]) == 0; }));
-    QVERIFY(!gone(pids[0]));
+    QVERIFY(!ChildProcesses::ended(pids[0]));
 
     XDestroyWindow(d, own);
     XCloseDisplay(d);
@@ -181,7 +175,7 @@ void TestX11DesktopSession::withWindowManager()
     QVERIFY(waitUntil([&] { return session.frontmostAppName() == b; }));
 
     QCOMPARE(session.closeWindowsOf({pb}), 1);
-    QVERIFY(waitUntil([&] { return gone(pb); }));
+    QVERIFY(waitUntil([&] { return ChildProcesses::ended(pb); }));
     QVERIFY(waitUntil([&] { return !names().contains(b); }));
     QVERIFY(names().contains(a));
 
@@ -199,7 +193,7 @@ void TestX11DesktopSession::withWindowManager()
     XSync(d, False);
     XCloseDisplay(d);
     QCOMPARE(session.closeWindowsOf({pc}), 1);
-    QVERIFY(waitUntil([&] { return gone(pc); }));
+    QVERIFY(waitUntil([&] { return ChildProcesses::ended(pc); }));
 
     // The window manager goes; its stale check property is not taken for a
     // running one, and the listing goes on from the window tree.

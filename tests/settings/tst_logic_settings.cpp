@@ -25,52 +25,38 @@ private slots:
         qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toUtf8());
     }
 
-    void refreshRowsAndPeriods()
+    void rowsAndValues()
     {
         QCOMPARE(refreshRows().size(), 5);
         const QList<qint64> periods{5000, 10000, 15000, 20000, 30000};
         for (int row = 0; row < 5; ++row) {
             QCOMPARE(refreshPeriodForRow(row), periods[row]);
-            // Every row stores the value that maps back to it.
-            QCOMPARE(settingslogic::refreshRowForStored(QVariant(periods[row])), row);
+            // Every row's value maps back to it.
+            QCOMPARE(refreshRowOf(periods[row]), row);
         }
         for (int row : {-1, 5, 100})
             QVERIFY(!refreshPeriodForRow(row));
-    }
+        for (qint64 unlisted : {7000, 0, -1})
+            QCOMPARE(refreshRowOf(unlisted), -1);
 
-    void refreshRowForStored_data()
-    {
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<int>("row");
-        QTest::newRow("absent") << QVariant() << 1;
-        QTest::newRow("7000") << QVariant(qint64(7000)) << 1;
-        QTest::newRow("25000") << QVariant(qint64(25000)) << 1;
-        QTest::newRow("zero") << QVariant(qint64(0)) << 1;
-        QTest::newRow("negative") << QVariant(qint64(-5000)) << 1;
-        QTest::newRow("whole double") << QVariant(20000.0) << 3;
-        QTest::newRow("fraction") << QVariant(20000.5) << 1;
-        QTest::newRow("text") << QVariant(QStringLiteral("20000")) << 1;
-    }
-    void refreshRowForStored()
-    {
-        QFETCH(QVariant, stored);
-        QFETCH(int, row);
-        QCOMPARE(settingslogic::refreshRowForStored(stored), row);
-    }
-
-    void backgroundRowsAndDelays()
-    {
         const QList<qint64> delays{0, 5000, 10000, 30000, 60000, 300000, 600000, 1800000, -1};
         QCOMPARE(backgroundRows().size(), delays.size());
         for (int row = 0; row < delays.size(); ++row) {
             QCOMPARE(backgroundDelayForRow(row), delays[row]);
-            QCOMPARE(backgroundRowForStored(QVariant(delays[row])), row);
+            QCOMPARE(backgroundRowOf(delays[row]), row);
         }
         QVERIFY(!backgroundDelayForRow(-1));
         QVERIFY(!backgroundDelayForRow(9));
-        QCOMPARE(backgroundRowForStored(QVariant()), 2);                 // absent: "10 s"
-        QCOMPARE(backgroundRowForStored(QVariant(qint64(15000))), 1);    // unlisted: "5 s"
-        QCOMPARE(backgroundRowForStored(QVariant(QStringLiteral("x"))), 1);
+        QCOMPARE(backgroundRowOf(15000), -1);
+    }
+
+    void durationTexts()
+    {
+        QCOMPARE(durationText(7000), QStringLiteral("7 s"));
+        QCOMPARE(durationText(2500), QStringLiteral("2.5 s"));
+        QCOMPARE(durationText(120000), QStringLiteral("2 min"));
+        QCOMPARE(durationText(90000), QStringLiteral("90 s"));
+        QCOMPARE(durationText(86400000), QStringLiteral("1440 min"));
     }
 
     void exclusionRules()
@@ -115,10 +101,6 @@ private slots:
         QCOMPARE(reset.value(QStringLiteral("color_usage_icons")), QVariant(false));
         QCOMPARE(reset.value(QStringLiteral("SmartSleepEnabled")), QVariant(false));
         QCOMPARE(reset.value(QStringLiteral("excluded_apps")).toString(), QString());
-        // The rows shown are those an opening would show for the reset values.
-        QCOMPARE(refreshPeriodForRow(resetRefreshRow()), 5000);
-        QCOMPARE(backgroundDelayForRow(resetBackgroundRow()),
-                 reset.value(QStringLiteral("refresh_background_ms")).toLongLong());
     }
 
     void loginItemAddAndRemove()

@@ -7,6 +7,7 @@
 #include "framework/modal.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/windowentries.h"
+#include "settings/logic/settingslogic.h"
 #include "settings/settingswindow.h"
 #include "support/mainwindow_shell_fixture.h"
 #include "support/testmain.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -30,6 +32,13 @@ class SettingsWindowTest : public QObject {
 
     QString prefsPath() const { return m_dir.filePath(QStringLiteral("data/Quolvex/QuolvexPreferences.json")); }
     QString loginItemPath() const { return m_dir.filePath(QStringLiteral("config/autostart/Quolvex.desktop")); }
+    void writePrefsFile(const QVariantMap &values) const
+    {
+        QDir().mkpath(QFileInfo(prefsPath()).path());
+        QFile f(prefsPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(QJsonObject::fromVariantMap(values)).toJson());
+    }
     QJsonObject prefsFile() const
     {
         QFile f(prefsPath());
@@ -149,8 +158,30 @@ private slots:
         QVERIFY(!w.Toolbar11->MoveItem->isEnabled());
     }
 
+    // A fresh profile through the real start-up: each control shows the value
+    // the program then goes by.
+    void freshProfileShowsWhatIsInForce()
+    {
+        app()->PauseInBackgroundDelayMS = 60000; // the value before start-up reads the store
+        app()->ReadStartupPreferences();
+        QVERIFY(!app()->AppPreferences->contains(QStringLiteral("pause_background_delay_ms")));
+        MainWindow *main = openMainWindow({});
+        const int periodInForce = main->AutoRefreshTimer->period();
+        SettingsWindow *w = openSettings();
+        QCOMPARE(w->PopupMenuBackgroundSeconds->currentText(), QStringLiteral("Instant"));
+        QCOMPARE(settingslogic::backgroundDelayForRow(w->PopupMenuBackgroundSeconds->currentIndex()),
+                 app()->PauseInBackgroundDelayMS);
+        QCOMPARE(w->PopupMenuSeconds->currentText(), QStringLiteral("10 s"));
+        QCOMPARE(settingslogic::refreshPeriodForRow(w->PopupMenuSeconds->currentIndex()), periodInForce);
+        QCOMPARE(main->AutoRefreshTimer->period(), periodInForce);
+        QCOMPARE(w->SmartSleepCheckbox->isChecked(), app()->SmartSleepEnabled);
+        QVERIFY(!w->CheckOpenAtLogin->isChecked());
+    }
+
     void openingShowsAndChangesNothing()
     {
+        // The login box shows the autostart entry, which the preference can
+        // contradict after the entry was removed by hand.
         app()->AppPreferences = QVariantMap{{QStringLiteral("open_at_login"), true},
                                             {QStringLiteral("color_usage_icons"), true}};
         app()->SmartSleepEnabled = true;
@@ -158,10 +189,9 @@ private slots:
         main->AutoRefreshTimer->setPeriod(5000);
         SettingsWindow *w = openSettings();
         QCOMPARE(w->PopupMenuSeconds->currentText(), QStringLiteral("10 s"));
-        QCOMPARE(w->PopupMenuBackgroundSeconds->currentText(), QStringLiteral("10 s"));
         QCOMPARE(w->PopupMenuSeconds->count(), 5);
         QCOMPARE(w->PopupMenuBackgroundSeconds->count(), 9);
-        QVERIFY(w->CheckOpenAtLogin->isChecked());
+        QVERIFY(!w->CheckOpenAtLogin->isChecked());
         QVERIFY(w->ColoredIconsCheckbox->isChecked());
         QVERIFY(w->SmartSleepCheckbox->isChecked());
         QCOMPARE(main->AutoRefreshTimer->period(), 10000);
@@ -192,13 +222,15 @@ private slots:
         QTest::addColumn<QString>("refreshRow");
         QTest::addColumn<QString>("backgroundRow");
         QTest::addColumn<int>("period");
+        // A value no row lists shows in a row of its own; an unusable one
+        // shows the key's fallback, which is what the program uses.
         QTest::newRow("listed") << QVariant(qint64(20000)) << QVariant(qint64(60000)) << "20 s" << "1 min" << 20000;
-        QTest::newRow("unlisted") << QVariant(qint64(7000)) << QVariant(qint64(15000)) << "10 s" << "5 s" << 7000;
-        QTest::newRow("never, instant") << QVariant(qint64(25000)) << QVariant(qint64(-1)) << "10 s" << "Never" << 25000;
+        QTest::newRow("unlisted") << QVariant(qint64(7000)) << QVariant(qint64(15000)) << "7 s" << "15 s" << 7000;
+        QTest::newRow("never") << QVariant(qint64(25000)) << QVariant(qint64(-1)) << "25 s" << "Never" << 25000;
         QTest::newRow("zero") << QVariant(qint64(0)) << QVariant(qint64(0)) << "10 s" << "Instant" << 10000;
-        QTest::newRow("negative") << QVariant(qint64(-300)) << QVariant(qint64(5000)) << "10 s" << "5 s" << 10000;
-        QTest::newRow("tiny") << QVariant(qint64(20)) << QVariant(qint64(10000)) << "10 s" << "10 s" << 1000;
-        QTest::newRow("text") << QVariant(QStringLiteral("soon")) << QVariant(QStringLiteral("x")) << "10 s" << "5 s" << 10000;
+        QTest::newRow("negative") << QVariant(qint64(-300)) << QVariant(qint64(-5)) << "10 s" << "Instant" << 10000;
+        QTest::newRow("tiny") << QVariant(qint64(20)) << QVariant(qint64(10000)) << "1 s" << "10 s" << 1000;
+        QTest::newRow("text") << QVariant(QStringLiteral("15000")) << QVariant(QStringLiteral("x")) << "10 s" << "Instant" << 10000;
     }
     void openingRows()
     {
@@ -207,12 +239,17 @@ private slots:
         QFETCH(QString, refreshRow);
         QFETCH(QString, backgroundRow);
         QFETCH(int, period);
-        app()->AppPreferences = QVariantMap{{QStringLiteral("refresh_interval_ms"), refresh},
-                                            {QStringLiteral("pause_background_delay_ms"), background}};
+        writePrefsFile({{QStringLiteral("refresh_interval_ms"), refresh},
+                        {QStringLiteral("pause_background_delay_ms"), background}});
+        app()->ReadStartupPreferences();
         MainWindow *main = openMainWindow({});
+        QCOMPARE(main->AutoRefreshTimer->period(), period);
         SettingsWindow *w = openSettings();
         QCOMPARE(w->PopupMenuSeconds->currentText(), refreshRow);
         QCOMPARE(w->PopupMenuBackgroundSeconds->currentText(), backgroundRow);
+        QCOMPARE(main->AutoRefreshTimer->period(), period);
+        // Choosing a value's own row again changes nothing.
+        choose(w->PopupMenuSeconds, w->PopupMenuSeconds->currentIndex());
         QCOMPARE(main->AutoRefreshTimer->period(), period);
     }
 
@@ -258,6 +295,33 @@ private slots:
         w->SmartSleepCheckbox->click();
         QVERIFY(!app()->SmartSleepEnabled);
         QCOMPARE(prefsFile().value(QStringLiteral("SmartSleepEnabled")), QJsonValue(false));
+    }
+
+    // The Tasks menu's check mark follows Smart Sleep wherever it is switched:
+    // the settings box, the menu command and the reset.
+    void smartSleepMenuFollowsEveryChange()
+    {
+        MainWindow *main = openMainWindow({});
+        QAction *item = MainMenuBar::instance().item(QStringLiteral("TasksSmartSleepmode"));
+        QVERIFY(item);
+        const QString on = QStringLiteral("✓ Smart Sleep Mode");
+        const QString off = QStringLiteral("Smart Sleep Mode");
+        QCOMPARE(item->text(), off);
+        SettingsWindow *w = openSettings();
+        const QPoint box(8, w->SmartSleepCheckbox->height() / 2);
+        QTest::mouseClick(w->SmartSleepCheckbox, Qt::LeftButton, {}, box);
+        QVERIFY(app()->SmartSleepEnabled);
+        QCOMPARE(item->text(), on);
+        QTest::mouseClick(w->SmartSleepCheckbox, Qt::LeftButton, {}, box);
+        QVERIFY(!app()->SmartSleepEnabled);
+        QCOMPARE(item->text(), off);
+
+        QVERIFY(MainMenuBar::instance().dispatchTo(main, QStringLiteral("TasksSmartSleepmode")));
+        QCOMPARE(item->text(), on);
+        ModalRecorder boxes;
+        w->ResetButton_Pressed();
+        QVERIFY(!app()->SmartSleepEnabled);
+        QCOMPARE(item->text(), off);
     }
 
     void loginItemFollowsTheBox()
@@ -431,7 +495,7 @@ private slots:
 
     void closingSavesOnce()
     {
-        app()->AppPreferences = QVariantMap{{QStringLiteral("pause_background_delay_ms"), qint64(60000)}};
+        app()->PauseInBackgroundDelayMS = 60000;
         MainWindow *main = openMainWindow({});
         SettingsWindow *w = openSettings();
         main->AutoRefreshTimer->setPeriod(5000);
@@ -480,7 +544,10 @@ private slots:
                                             {QStringLiteral("auto_check_for_updates"), true}};
         app()->ExcludedApps = {QStringLiteral("Mail")};
         app()->SmartSleepEnabled = true;
+        app()->PauseInBackgroundDelayMS = 60000;
+        MainWindow *main = openMainWindow({});
         SettingsWindow *w = openSettings();
+        QCOMPARE(w->PopupMenuBackgroundSeconds->currentText(), QStringLiteral("1 min"));
         {
             ModalRecorder boxes;
             boxes.answer = 1; // Cancel
@@ -499,8 +566,11 @@ private slots:
         QCOMPARE(file.value(QStringLiteral("color_usage_icons")), QJsonValue(false));
         QCOMPARE(file.value(QStringLiteral("excluded_apps")).toString(), QString());
         QVERIFY(!file.contains(QStringLiteral("auto_check_for_updates")));
+        // What the window shows after the reset is in force at once.
         QCOMPARE(w->PopupMenuSeconds->currentText(), QStringLiteral("5 s"));
-        QCOMPARE(w->PopupMenuBackgroundSeconds->currentText(), QStringLiteral("10 s"));
+        QCOMPARE(main->AutoRefreshTimer->period(), 5000);
+        QCOMPARE(w->PopupMenuBackgroundSeconds->currentText(), QStringLiteral("Instant"));
+        QCOMPARE(app()->PauseInBackgroundDelayMS, 0);
         QVERIFY(!w->SmartSleepCheckbox->isChecked());
         QVERIFY(app()->ExcludedApps.isEmpty());
         QVERIFY(!app()->SmartSleepEnabled);

@@ -1,7 +1,8 @@
 // The settings window on a real X server, with and without a window manager:
 // the X window maps at the design size, the toolbar's pages resize it, a second
 // opening brings the one window forward, a choice made in a pop-up's own list
-// reaches the preferences file at once, and Ctrl+W closes the window.
+// reaches the preferences file at once, and Ctrl+W closes the window; the
+// keyboard reaches only what the user sees, and every group caption fits.
 
 #include "settings/settingswindow.h"
 #include "support/own_window_manager.h"
@@ -11,7 +12,10 @@
 #include "toolbar/platformclasses.h"
 #include "toolbar/zoltoolbar.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QStyleOptionGroupBox>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +49,45 @@ class SettingsWindowX11Test : public QObject {
     {
         QFile f(m_home.filePath(QStringLiteral("data/Quolvex/QuolvexPreferences.json")));
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+    // Opens the settings window as the menu command does and waits for it to
+    // take the keyboard.
+    static SettingsWindow *openActive()
+    {
+        Quolvex *app = Quolvex::app();
+        app->AppPreferences = QVariantMap();
+        if (app->_Settings_Action())
+            return nullptr;
+        SettingsWindow *w = SettingsWindow::existing();
+        if (!w || !QTest::qWaitForWindowActive(w, 20000))
+            return nullptr;
+        return w;
+    }
+    // Presses key (Tab or Backtab) until the focus is back where it began and
+    // answers every control it stopped on; fails on a control the user cannot
+    // see: hidden, or outside the window's content.
+    static QList<QWidget *> tabCycle(SettingsWindow *w, Qt::Key key)
+    {
+        QList<QWidget *> stops;
+        QWidget *first = QApplication::focusWidget();
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || now->window() != w) {
+                qWarning("focus left the window");
+                return {};
+            }
+            const QRect inWindow(now->mapTo(w, QPoint(0, 0)), now->size());
+            if (!now->isVisible() || !w->rect().contains(inWindow)) {
+                qWarning("focus on %s, which the user cannot see", qPrintable(now->objectName()));
+                return {};
+            }
+            if (now == first)
+                return stops;
+            stops << now;
+        }
+        qWarning("the focus never came back to its start");
+        return {};
     }
     static QToolButton *pageButton(SettingsWindow *w, const QString &id)
     {
@@ -153,6 +196,70 @@ private slots:
         QTest::keyClick(w, Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(!w);
         QVERIFY(!SettingsWindow::existing());
+    }
+
+    // The keyboard reaches only what the user sees: focus starts on the first
+    // control of the General page, Tab and Shift+Tab stop on visible controls
+    // inside the window on either page, and Right at opening changes neither
+    // the page, the height nor the preferences file.
+    void keyboardStaysOnVisibleControls()
+    {
+        testsupport::OwnWindowManager wm;
+        if (testsupport::OwnWindowManager::installed())
+            QVERIFY(wm.start());
+        QPointer<SettingsWindow> w = openActive();
+        QVERIFY(w);
+        QTRY_COMPARE(QApplication::focusWidget(), w->PopupMenuSeconds);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(w->TabPanel1->currentIndex(), 0);
+        QCOMPARE(w->targetHeight, 430);
+        QCOMPARE(w->PagePanel1->currentIndex(), 0);
+        QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("data/Quolvex/QuolvexPreferences.json"))));
+
+        // The General page in reading order, one stop each.
+        const QList<QWidget *> general{w->PopupMenuBackgroundSeconds, w->SmartSleepCheckbox, w->CheckOpenAtLogin};
+        for (QWidget *c : general)
+            QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+        QList<QWidget *> forward = tabCycle(w, Qt::Key_Tab);
+        QVERIFY(!forward.isEmpty());
+        QCOMPARE(forward.mid(0, 3), general);
+        QList<QWidget *> back = tabCycle(w, Qt::Key_Backtab);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(back, forward);
+
+        // The other page: the focus follows onto its visible controls.
+        QTest::mouseClick(pageButton(w, QStringLiteral("apps exclusion")), Qt::LeftButton);
+        QTRY_COMPARE(w->Height(), 298);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible() && w->PagePanel1->widget(1)->isAncestorOf(focus));
+        QVERIFY(!tabCycle(w, Qt::Key_Tab).isEmpty());
+        w->close();
+        QTRY_VERIFY(!w);
+    }
+
+    // Each group caption has the room its text takes in the caption's font, as
+    // the style lays it out on this machine's fonts (the emoji included).
+    void groupCaptionsFit()
+    {
+        QPointer<SettingsWindow> w = openActive();
+        QVERIFY(w);
+        const QList<QGroupBox *> groups = w->findChildren<QGroupBox *>();
+        QCOMPARE(groups.size(), 4);
+        for (QGroupBox *g : groups) {
+            QStyleOptionGroupBox opt;
+            opt.initFrom(g);
+            opt.text = g->title();
+            opt.textAlignment = g->alignment();
+            opt.lineWidth = 1;
+            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect room = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+            const int text = QFontMetrics(g->font()).horizontalAdvance(g->title());
+            QVERIFY2(text <= room.width() && g->rect().contains(room),
+                     qPrintable(QStringLiteral("%1: %2 px of text in %3 px").arg(g->title()).arg(text).arg(room.width())));
+        }
+        w->close();
+        QTRY_VERIFY(!w);
     }
 };
 

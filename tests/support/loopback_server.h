@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the update tests: a table of paths with
-// their status, body and stall, and a count of the requests per path. Each
-// answer closes its connection. Nothing leaves the machine.
+// their status, body, stall and framing, and a count of the requests per path.
+// Each answer closes its connection. Nothing leaves the machine.
 
 #include <QHash>
 #include <QPointer>
@@ -13,10 +13,16 @@ namespace testsupport {
 
 class LoopbackServer {
 public:
+    enum class Framing {
+        Length,      // a Content-Length header
+        Chunked,     // no length: chunks, then the last chunk
+        ChunkedOpen, // no length: chunks, and the answer never ends
+    };
     struct Route {
         int status = 200;
         QByteArray body;
         int stallMs = 0;       // wait this long before answering; -1: never answer
+        Framing framing = Framing::Length;
     };
 
     LoopbackServer()
@@ -36,9 +42,10 @@ public:
     bool isListening() const { return m_server.isListening(); }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
 
-    void set(const QString &path, int status, const QByteArray &body, int stallMs = 0)
+    void set(const QString &path, int status, const QByteArray &body, int stallMs = 0,
+             Framing framing = Framing::Length)
     {
-        m_routes.insert(path, Route{status, body, stallMs});
+        m_routes.insert(path, Route{status, body, stallMs, framing});
     }
     void clear()
     {
@@ -73,17 +80,35 @@ private:
                 return;
             QPointer<QTcpSocket> guard(socket);
             QTimer::singleShot(route.stallMs, socket, [guard, route] {
-                if (!guard)
-                    return;
-                QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\n"
-                                  "Content-Type: application/json\r\n"
-                                  "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n"
-                                  "Connection: close\r\n\r\n";
-                guard->write(head + route.body);
-                guard->disconnectFromHost();
+                if (guard)
+                    answer(guard, route);
             });
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    static void answer(QTcpSocket *socket, const Route &route)
+    {
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(route.status) + " X\r\n"
+                         "Content-Type: application/json\r\n"
+                         "Connection: close\r\n";
+        if (route.framing == Framing::Length) {
+            out += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n\r\n" + route.body;
+        } else {
+            out += "Transfer-Encoding: chunked\r\n\r\n";
+            constexpr qsizetype kChunk = 64 * 1024;
+            for (qsizetype at = 0; at < route.body.size(); at += kChunk) {
+                const QByteArray chunk = route.body.mid(at, kChunk);
+                out += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            if (route.framing == Framing::ChunkedOpen) {
+                socket->write(out);
+                return;
+            }
+            out += "0\r\n\r\n";
+        }
+        socket->write(out);
+        socket->disconnectFromHost();
     }
 
     QTcpServer m_server;

@@ -117,6 +117,12 @@ char ChildProcesses::stateOf(pid_t pid)
     return line.at(close + 2);
 }
 
+bool ChildProcesses::ended(pid_t pid)
+{
+    const char state = stateOf(pid);
+    return state == '\0' || state == 'Z';
+}
+
 bool ChildProcesses::waitForState(pid_t pid, char state, int timeoutMs)
 {
     QElapsedTimer t;

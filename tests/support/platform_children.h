@@ -38,6 +38,8 @@ public:
 
     // /proc state letter of pid, '\0' when gone.
     static char stateOf(pid_t pid);
+    // Gone, or a zombie its parent has not reaped yet.
+    static bool ended(pid_t pid);
     // Waits up to timeoutMs for pid to reach the state ('\0': gone).
     static bool waitForState(pid_t pid, char state, int timeoutMs = 2000);
 

@@ -145,7 +145,7 @@ int FakeProcessTable::signalAll(const QString &name, int sig)
     return count;
 }
 
-bool FakeProcessTable::signalPid(pid_t pid, int sig)
+bool FakeProcessTable::signalPid(pid_t pid, const QString &name, int sig)
 {
     calls << QStringLiteral("signalPid:%1:%2").arg(pid).arg(sig);
     if (pid <= 0)
@@ -153,6 +153,8 @@ bool FakeProcessTable::signalPid(pid_t pid, int sig)
     for (int i = 0; i < procs.size(); ++i) {
         if (procs[i].pid != pid)
             continue;
+        if (procs[i].name != name)
+            return false; // another process under that id now
         if (failSignalsFor.contains(procs[i].name))
             return false;
         signalLog.append({QString(), pid, sig});

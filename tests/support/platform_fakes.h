@@ -57,7 +57,7 @@ public:
     QString stateOf(const QString &name) override;
     QString cpuText(const QString &name) override;
     int signalAll(const QString &name, int sig) override;
-    bool signalPid(pid_t pid, int sig) override;
+    bool signalPid(pid_t pid, const QString &name, int sig) override;
     int continueAllStopped() override;
     std::optional<QList<platform::ProcessUsage>> processUsage() override;
 

@@ -16,6 +16,8 @@
 using update::CheckOutcome;
 using update::FetchResult;
 using update::VersionDocument;
+using Framing = testsupport::LoopbackServer::Framing;
+Q_DECLARE_METATYPE(Framing)
 
 namespace {
 FetchResult answer(const QByteArray &body)
@@ -25,6 +27,14 @@ FetchResult answer(const QByteArray &body)
     r.body = body;
     r.status = 200;
     return r;
+}
+// Text of one-unit characters in lines of n.
+QString inLines(const QString &text, qsizetype n)
+{
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += n)
+        lines << text.mid(at, n);
+    return lines.join(QLatin1Char('\n'));
 }
 } // namespace
 
@@ -160,6 +170,15 @@ private slots:
         QTest::newRow("array") << R"([{"latest_version":"1.2.0"}])" << "" << 0.0 << "";
         QTest::newRow("broken") << R"({"latest_version":"1.2.0")" << "" << 0.0 << "";
         QTest::newRow("empty") << "" << "" << 0.0 << "";
+        // A version and an address of 900 KB each, under the size cap: the box
+        // shows their beginnings.
+        const QString hugeUrl = "https://q.example/" + QString(900 * 1024, QLatin1Char('a'));
+        const QString hugeVersion = "1.2." + QString(900 * 1024, QLatin1Char('7'));
+        const qsizetype n = update::kShownValueChars, line = update::kShownValueLineChars;
+        QTest::newRow("huge") << "{\"latest_version\":\"" + hugeVersion + "\",\"download_url\":\"" + hugeUrl + "\"}"
+                              << "" << 0.0
+                              << "🚀 A new version is available: " + inLines(hugeVersion.left(n), line)
+                                     + "…\n👉 Download it here: " + inLines(hugeUrl.left(n), line) + "…";
     }
     void notice()
     {
@@ -168,6 +187,31 @@ private slots:
         QFETCH(double, remindUntil);
         QFETCH(QString, text);
         QCOMPARE(update::NoticeText(content, ignored, remindUntil, 1000.0).value_or(QString()), text);
+    }
+
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxChars");
+        QTest::addColumn<int>("maxLine");
+        QTest::addColumn<QString>("shown");
+        const QString rocket = QStringLiteral("🚀"); // two units
+        QTest::newRow("within bounds") << "- a\n\n- b\n" << 20 << 4 << "- a\n\n- b\n";
+        QTest::newRow("empty") << "" << 20 << 4 << "";
+        QTest::newRow("long line carried on") << "abcdefghij\nxy" << 20 << 4 << "abcd\nefgh\nij\nxy";
+        QTest::newRow("cut") << "abcdefghij" << 6 << 4 << "abcd\nef…";
+        QTest::newRow("cut at a line end") << "abcd\nefgh" << 5 << 4 << "abcd\n…";
+        QTest::newRow("pair not split by the cut") << "abc" + rocket << 4 << 9 << "abc…";
+        QTest::newRow("pair not split by a line") << "abc" + rocket + "d" << 9 << 4 << "abc\n" + rocket + "d";
+        QTest::newRow("pair that fills a line") << "ab" + rocket + "c" << 9 << 4 << "ab" + rocket + "\nc";
+    }
+    void shownText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxChars);
+        QFETCH(int, maxLine);
+        QFETCH(QString, shown);
+        QCOMPARE(update::ShownText(text, maxChars, maxLine), shown);
     }
 
     void downloadAddress_data()
@@ -225,35 +269,48 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<Framing>("framing");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         using K = CheckOutcome::Kind;
         const QString serverError = "Unable to check for updates (server error).";
         const QString unreadable = "Unable to check for updates.";
         const QString latest = "You're using the latest version of Quolvex.";
+        const QByteArray offer = R"({"latest_version":"1.2","download_url":"u"})";
+        const QByteArray tooLarge(update::kMaxBodyBytes + 1, ' ');
         for (const char *v : {"1.1.3", "1.1.3.0", "1.1", "1.0.9"})
             QTest::addRow("latest %s", v) << 200 << QByteArray("{\"latest_version\":\"") + v + "\",\"download_url\":\"u\"}"
-                                         << int(K::Latest) << latest;
-        QTest::newRow("error page") << 500 << QByteArray("<html>oops</html>") << int(K::Failed) << serverError;
-        QTest::newRow("error status with a document") << 404 << QByteArray(R"({"latest_version":"1.2","download_url":"u"})")
-                                                      << int(K::Offer) << "";
-        QTest::newRow("empty answer") << 200 << QByteArray() << int(K::Failed) << serverError;
-        QTest::newRow("array") << 200 << QByteArray("[]") << int(K::Failed) << serverError;
-        QTest::newRow("null") << 200 << QByteArray("null") << int(K::Unreadable) << unreadable;
-        QTest::newRow("keys missing") << 200 << QByteArray("{}") << int(K::Unreadable) << unreadable;
-        QTest::newRow("too large") << 200 << QByteArray(update::kMaxBodyBytes + 1, ' ') << int(K::Failed) << serverError;
+                                         << Framing::Length << int(K::Latest) << latest;
+        QTest::newRow("error page") << 500 << QByteArray("<html>oops</html>") << Framing::Length << int(K::Failed)
+                                    << serverError;
+        QTest::newRow("error status with a document") << 404 << offer << Framing::Length << int(K::Offer) << "";
+        QTest::newRow("empty answer") << 200 << QByteArray() << Framing::Length << int(K::Failed) << serverError;
+        QTest::newRow("array") << 200 << QByteArray("[]") << Framing::Length << int(K::Failed) << serverError;
+        QTest::newRow("null") << 200 << QByteArray("null") << Framing::Length << int(K::Unreadable) << unreadable;
+        QTest::newRow("keys missing") << 200 << QByteArray("{}") << Framing::Length << int(K::Unreadable) << unreadable;
+        QTest::newRow("streamed") << 200 << offer << Framing::Chunked << int(K::Offer) << "";
+        QTest::newRow("too large") << 200 << tooLarge << Framing::Length << int(K::Failed) << serverError;
+        QTest::newRow("too large, streamed") << 200 << tooLarge << Framing::Chunked << int(K::Failed) << serverError;
+        // Refused once the cap is passed, not when the answer ends (it never does).
+        QTest::newRow("too large, streamed, unending") << 200 << tooLarge << Framing::ChunkedOpen << int(K::Failed)
+                                                       << serverError;
     }
     void checkOutcomes()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(Framing, framing);
         QFETCH(int, kind);
         QFETCH(QString, message);
-        m_server.set("/version.json", status, body);
+        m_server.set("/version.json", status, body, 0, framing);
+        QElapsedTimer clock;
+        clock.start();
         const CheckOutcome outcome = update::EvaluateCheck(true, "", 0, 0, fetcher());
         QCOMPARE(int(outcome.kind), kind);
         QCOMPARE(update::ManualCheckMessage(outcome.kind), message);
         QCOMPARE(m_server.requests("/version.json"), 1);
+        // Every outcome comes from the answer itself, long before the deadline.
+        QVERIFY2(clock.elapsed() < update::kRequestDeadlineMs / 2, qPrintable(QString::number(clock.elapsed())));
     }
 
     void releaseNotesRequest()
@@ -288,6 +345,24 @@ private slots:
         QVERIFY(!r.received);
         QVERIFY(!r.error.isEmpty());
         QVERIFY(clock.elapsed() < 3000);
+    }
+
+    void oneDeadlineForBothDocuments()
+    {
+        // The version comes half way through the deadline and the notes never:
+        // the notes get only what is left, not a deadline of their own.
+        const int deadline = 3000;
+        m_server.set("/version.json", 200, R"({"latest_version":"1.2","download_url":"u"})", deadline / 2);
+        m_server.set("/release_notes.json", 200, "{}", -1);
+        QElapsedTimer clock;
+        clock.start();
+        const update::Fetcher fetch = fetcher(deadline);
+        QCOMPARE(update::EvaluateCheck(true, "", 0, 0, fetch).kind, CheckOutcome::Kind::Offer);
+        QCOMPARE(update::FetchReleaseNotes(fetch), update::kNoReleaseNotes);
+        const qint64 spent = clock.elapsed();
+        QCOMPARE(m_server.requests("/release_notes.json"), 1);
+        // Two deadlines took about 4.4 s.
+        QVERIFY2(spent >= deadline * 9 / 10 && spent < deadline + 1000, qPrintable(QString::number(spent)));
     }
 
     void inputIsDroppedWhileWaiting()

@@ -12,6 +12,7 @@
 #include "support/mainwindow_shell_fixture.h"
 #include "support/testmain.h"
 #include "update/updatecheck.h"
+#include "update/documents.h"
 #include "update/updatenotificationwindow.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using framework::ModalRecorder;
@@ -116,6 +118,7 @@ private slots:
     // The windows a start-up left, also after a failed case.
     void cleanup()
     {
+        update::SetCheckDeadlineMs(0);
         testsupport::endSingleWindow<LoadAppLaunch>();
         testsupport::endMainWindow();
         delete m_fakes;
@@ -330,6 +333,30 @@ private slots:
         QCOMPARE(w.TextAreaReleaseNotes->toPlainText(), shown);
     }
 
+    void hugeDocumentShowsAtOnce()
+    {
+        // One line of 900 KB with no break in it, under the size cap: laid out
+        // whole it held the program for close to a minute before the window showed.
+        const QString notes = QStringLiteral("- faster:") + QString(900 * 1024, QLatin1Char('x'));
+        UpdateNotificationWindow w;
+        w.LatestVersion = "1.2." + QString(900 * 1024, QLatin1Char('7'));
+        w.ReleaseNotes = notes;
+        QElapsedTimer clock;
+        clock.start();
+        w.UpdateUI();
+        const QString shown = w.TextAreaReleaseNotes->toPlainText();
+        QVERIFY(notes.startsWith(QString(shown).remove(QLatin1Char('\n')).chopped(1)));
+        QVERIFY(shown.size() < update::kShownNotesChars + 100 && shown.endsWith(QStringLiteral("…")));
+        for (const QString &line : shown.split(QLatin1Char('\n')))
+            QVERIFY(line.size() <= update::kShownNotesLineChars + 1); // and the mark of the cut
+        QCOMPARE(w.LabelVersion->text(), "🚀 Update Available (" + update::ShownValue(w.LatestVersion) + ")");
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.grab();
+        // Well within a second on an idle machine; the margin is for a loaded one.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void downloadOpensOnlyAWebAddress_data()
     {
         QTest::addColumn<QString>("address");
@@ -430,6 +457,10 @@ private slots:
         QTest::newRow("reminded") << 200 << versionDoc("1.2.0") << QVariantMap{{"remindLaterUntil", kNow + 10}}
                                   << "";
         QTest::newRow("error page") << 500 << QByteArray("<html/>") << QVariantMap() << "";
+        const QString hugeUrl = "https://quolvex.example/" + QString(900 * 1024, QLatin1Char('a'));
+        QTest::newRow("huge address") << 200 << versionDoc("1.2.0", hugeUrl) << QVariantMap()
+                                      << "🚀 A new version is available: 1.2.0\n👉 Download it here: "
+                                             + update::ShownValue(hugeUrl);
     }
     void mainWindowNotice()
     {
@@ -445,8 +476,12 @@ private slots:
         MainWindow::instance();
         QTRY_COMPARE(m_server.requests("/version.json"), 1);
         // The answer is handled on the next turns of the event loop.
-        QTest::qWait(100);
-        QCOMPARE(modal.texts(), notice.isEmpty() ? QStringList() : QStringList{notice});
+        if (notice.isEmpty()) {
+            QTest::qWait(100);
+            QCOMPARE(modal.texts(), QStringList());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(modal.texts(), QStringList{notice}, 10000);
+        }
         QVERIFY(m_opened.isEmpty());
         testsupport::endMainWindow();
     }
@@ -519,6 +554,54 @@ private slots:
         }
         QCOMPARE(modal.texts(), boxes);
         QCOMPARE(seen.windows, windows);
+    }
+
+    void startupCheckHasOneDeadline()
+    {
+        // The version comes half way through the check's deadline, the notes
+        // never: the first window waits one deadline in all, not two.
+        const int deadline = 3000;
+        update::SetCheckDeadlineMs(deadline);
+        m_server.set("/version.json", 200, versionDoc("1.2.0"), deadline / 2);
+        m_server.set("/release_notes.json", 200, "{}", -1);
+        // A key pressed while the notes are awaited is dropped.
+        struct KeyCounter : QObject {
+            int keys = 0;
+            bool event(QEvent *e) override
+            {
+                keys += e->type() == QEvent::KeyPress;
+                return QObject::event(e);
+            }
+        } target;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &target, [&] {
+            if (m_server.requests("/release_notes.json") == 0)
+                return;
+            watch.stop();
+            QCoreApplication::postEvent(&target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        });
+        watch.start(10);
+
+        m_fakes = testsupport::beginMainWindowTest();
+        Seen seen;
+        ModalRecorder modal;
+        record(modal, seen);
+        QElapsedTimer clock;
+        clock.start();
+        app()->Event_Opening();
+        const qint64 spent = clock.elapsed();
+        update::SetCheckDeadlineMs(0);
+        QCOMPARE(seen.windows, 1);
+        QCOMPARE(seen.notes, update::kNoReleaseNotes);
+        QVERIFY(MainWindow::existing());
+        // Two deadlines took about 4.4 s.
+        QVERIFY2(spent >= deadline * 9 / 10 && spent < deadline + 1000, qPrintable(QString::number(spent)));
+        QVERIFY(!watch.isActive());
+        QCoreApplication::processEvents();
+        QCOMPARE(target.keys, 0);
+        QCOMPARE(update::CheckDeadlineMs(), 10000);
+        // The main window's own request is answered in its time, with its notice.
+        QTRY_COMPARE_WITH_TIMEOUT(modal.boxes.size(), 1, 10000);
     }
 
     // ---- the error trace, bound to no request ----

@@ -42,9 +42,16 @@ double CappedValue(double v)
     return v > 100 ? 100 : v;
 }
 
+double GraphTop(double h)
+{
+    // A badge (about 20 high) fits above a point at 100 % on the design
+    // height; a low canvas gives its height to the line first.
+    return std::clamp(h - 82, 10.0, 32.0);
+}
+
 double GraphY(double v, double h)
 {
-    return (h - 10) - CappedValue(v) / 100.0 * (h - 20);
+    return (h - 10) - CappedValue(v) / 100.0 * (h - 10 - GraphTop(h));
 }
 
 double GraphX(int index, int count, double w)
@@ -64,9 +71,27 @@ QColor SegmentColor(double v)
     return QColor(0xFF, 0x4B, 0x4B);
 }
 
-QRectF BadgeRect(double x, double y)
+QString BadgeText(double v)
 {
-    return QRectF(x - 12, std::max(10.0, y - 18), 42, 20);
+    return FormatPercentValue(CappedValue(v)) + QStringLiteral("%");
+}
+
+namespace {
+// Between a badge and its point: clear of the 3-pixel line.
+constexpr double kBadgeGap = 4;
+constexpr double kBadgePadX = 4, kBadgePadY = 1;
+} // namespace
+
+QRectF BadgeRect(const QFont &font, double v, QPointF point, QSizeF canvas)
+{
+    const QFontMetricsF fm(font);
+    const double bw = fm.horizontalAdvance(BadgeText(v)) + 2 * kBadgePadX;
+    const double bh = fm.height() + 2 * kBadgePadY;
+    const double left = std::clamp(point.x() - bw / 2, 1.0, std::max(1.0, canvas.width() - bw - 1));
+    double top = point.y() - kBadgeGap - bh;
+    if (top < 1)
+        top = point.y() + kBadgeGap;
+    return QRectF(left, top, bw, bh);
 }
 
 namespace {
@@ -115,38 +140,44 @@ void PaintCpuGraph(QPainter &g, QSizeF size, const QList<double> &history, bool 
         return;
     }
 
+    // The mid line stands at 50 %.
     pen(QColor(0xD0, 0xD3, 0xD4), 1);
-    g.drawLine(QPointF(0, h * 0.5), QPointF(w, h * 0.5));
+    g.drawLine(QPointF(0, GraphY(50, h)), QPointF(w, GraphY(50, h)));
     g.setRenderHint(QPainter::Antialiasing);
 
     const int n = int(history.size());
     QPointF previous(0, GraphY(history.first(), h));
+    QList<int> badged;
     for (int i = 1; i < n; ++i) {
         const double v = CappedValue(history.at(i));
-        const QColor colour = SegmentColor(v);
         const QPointF point(GraphX(i, n, w), GraphY(v, h));
-        pen(colour, 3);
+        pen(SegmentColor(v), 3);
         g.drawLine(previous, point);
-        if (i % 10 == 0) {
-            const QRectF badge = BadgeRect(point.x(), point.y());
-            g.setPen(Qt::NoPen);
-            g.setBrush(colour);
-            g.drawRoundedRect(badge, 5, 5);
-            g.setBrush(Qt::NoBrush);
-            pen(Qt::black, startPen);
-            g.setFont(startFont);
-            // A static text is placed by its top-left corner, not its baseline.
-            const double ascent = QFontMetricsF(g.font()).ascent();
-            g.drawStaticText(QPointF(point.x() - 8, badge.top() + 12 - ascent),
-                             badgeText(FormatPercentValue(v) + QStringLiteral("%")));
-        }
+        if (i % 10 == 0)
+            badged << i;
         previous = point;
     }
 
     g.setRenderHint(QPainter::Antialiasing, false);
     const double xl = GraphX(n - 1, n, w);
     pen(QColor(0xC0, 0xC0, 0xC0), 2);
-    g.drawLine(QPointF(xl, 10), QPointF(xl, h - 10));
+    g.drawLine(QPointF(xl, GraphTop(h)), QPointF(xl, h - 10));
+
+    // The badges go over everything, so no line ever runs through their text.
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setFont(startFont);
+    for (int i : std::as_const(badged)) {
+        const double v = CappedValue(history.at(i));
+        const QRectF badge = BadgeRect(startFont, v, QPointF(GraphX(i, n, w), GraphY(v, h)), QSizeF(w, h));
+        g.setPen(Qt::NoPen);
+        g.setBrush(SegmentColor(v));
+        g.drawRoundedRect(badge, 5, 5);
+        g.setBrush(Qt::NoBrush);
+        pen(Qt::black, startPen);
+        // A static text is placed by its top-left corner.
+        g.drawStaticText(QPointF(badge.left() + kBadgePadX, badge.top() + kBadgePadY), badgeText(BadgeText(v)));
+    }
+    g.setRenderHint(QPainter::Antialiasing, false);
 
     if (!paused)
         return;

@@ -8,28 +8,6 @@ namespace {
 
 constexpr std::array<qint64, 5> kRefreshValues{5000, 10000, 15000, 20000, 30000};
 constexpr std::array<qint64, 9> kBackgroundValues{0, 5000, 10000, 30000, 60000, 300000, 600000, 1800000, -1};
-constexpr int kBackgroundUnlistedRow = 1;
-constexpr int kBackgroundAbsentRow = 2;
-
-// A stored integer: whole numbers of any JSON form, nothing else.
-std::optional<qint64> storedInteger(const QVariant &stored)
-{
-    switch (stored.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return stored.toLongLong();
-    case QMetaType::Double: {
-        const double d = stored.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
-            return static_cast<qint64>(d);
-        return std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 template <size_t N>
 std::optional<qint64> valueAt(const std::array<qint64, N> &table, int row)
 {
@@ -61,11 +39,9 @@ std::optional<qint64> refreshPeriodForRow(int row)
     return valueAt(kRefreshValues, row);
 }
 
-int refreshRowForStored(const QVariant &stored)
+int refreshRowOf(qint64 periodMs)
 {
-    const std::optional<qint64> v = storedInteger(stored);
-    const int row = v ? rowOf(kRefreshValues, *v) : -1;
-    return row >= 0 ? row : kRefreshDefaultRow;
+    return rowOf(kRefreshValues, periodMs);
 }
 
 const QStringList &backgroundRows()
@@ -81,13 +57,16 @@ std::optional<qint64> backgroundDelayForRow(int row)
     return valueAt(kBackgroundValues, row);
 }
 
-int backgroundRowForStored(const QVariant &stored)
+int backgroundRowOf(qint64 delayMs)
 {
-    if (!stored.isValid())
-        return kBackgroundAbsentRow;
-    const std::optional<qint64> v = storedInteger(stored);
-    const int row = v ? rowOf(kBackgroundValues, *v) : -1;
-    return row >= 0 ? row : kBackgroundUnlistedRow;
+    return rowOf(kBackgroundValues, delayMs);
+}
+
+QString durationText(qint64 ms)
+{
+    if (ms != 0 && ms % 60000 == 0)
+        return QStringLiteral("%1 min").arg(ms / 60000);
+    return QStringLiteral("%1 s").arg(QString::number(static_cast<double>(ms) / 1000.0, 'g', 12));
 }
 
 QString chosenName(const QString &rowText)
@@ -139,18 +118,6 @@ QVariantMap resetPreferences()
         {QStringLiteral("excluded_apps"), QString()},
         {QStringLiteral("SmartSleepEnabled"), false},
     };
-}
-
-int resetRefreshRow()
-{
-    return refreshRowForStored(resetPreferences().value(QStringLiteral("refresh_interval_ms")));
-}
-
-int resetBackgroundRow()
-{
-    // The background pause delay has no entry after a reset; the row is the one
-    // an opening shows then, whose delay the closing stores as 10000.
-    return backgroundRowForStored(QVariant());
 }
 
 } // namespace settingslogic

@@ -10,26 +10,26 @@
 
 namespace settingslogic {
 
+// The pop-ups show the value in force. A value no row lists (from an edited
+// file) gets a row of its own after the table's, whose choice changes nothing.
+
 // ---- refresh interval of the main list ----
 const QStringList &refreshRows();
 // The refresh period of a row, looked up in the table; nullopt for a row
 // outside it (no row included).
 std::optional<qint64> refreshPeriodForRow(int row);
-// The row that shows a stored "refresh_interval_ms" (invalid: key absent).
-int refreshRowForStored(const QVariant &stored);
-constexpr int kRefreshDefaultRow = 1;
-// The period with no stored value, the "10 s" the pop-up then shows.
-constexpr qint64 kDefaultRefreshMs = 10000;
-// No refresh period is ever shorter.
-constexpr qint64 kMinimumRefreshMs = 1000;
+// The row of the table that lists a period; -1 when none does.
+int refreshRowOf(qint64 periodMs);
 
 // ---- background monitoring pause ----
 const QStringList &backgroundRows();
 // The delay of a row (-1 never, 0 at once); nullopt outside the table.
 std::optional<qint64> backgroundDelayForRow(int row);
-// The row that shows a stored "pause_background_delay_ms": an absent key row 2
-// ("10 s"), a value the table does not hold row 1 ("5 s").
-int backgroundRowForStored(const QVariant &stored);
+// The row of the table that lists a delay; -1 when none does.
+int backgroundRowOf(qint64 delayMs);
+
+// The text of the own row of an unlisted value: "7 s", "2.5 s", "2 min".
+QString durationText(qint64 ms);
 
 // ---- exclusions ----
 // A chosen name as the editor takes it: exact, since a name that differs by a
@@ -49,8 +49,5 @@ QStringList runningChoices(const QStringList &current, const QStringList &stored
 // ---- reset ----
 // The whole preferences a reset leaves.
 QVariantMap resetPreferences();
-// The rows the two pop-ups show for those preferences.
-int resetRefreshRow();
-int resetBackgroundRow();
 
 } // namespace settingslogic

@@ -1,0 +1,206 @@
+#include "resumewatcher.h"
+#include "processtable_linux.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::resumewatcher {
+
+namespace {
+
+int g_fd = -1;   // the program's end of the socket
+pid_t g_pid = 0; // the watcher
+
+// Contains "quolvex": the program's own name filter leaves it out of every list.
+constexpr char kName[] = "quolvex-resume";
+
+void closeFrom(int first, int keep)
+{
+    // close_range needs Linux 5.9; older kernels: close what /proc lists.
+    auto range = [](unsigned from, unsigned to) {
+        return from > to || syscall(SYS_close_range, from, to, 0) == 0;
+    };
+    if (range(unsigned(first), unsigned(keep) - 1) && range(unsigned(keep) + 1, ~0U))
+        return;
+    std::vector<int> open;
+    if (DIR *dir = opendir("/proc/self/fd")) {
+        const int own = dirfd(dir);
+        while (dirent *d = readdir(dir)) {
+            const int fd = atoi(d->d_name);
+            if (fd >= first && fd != keep && fd != own)
+                open.push_back(fd);
+        }
+        closedir(dir);
+    }
+    for (int fd : open)
+        close(fd);
+}
+
+[[noreturn]] void watch(int socketFd)
+{
+    prctl(PR_SET_NAME, kName, 0, 0, 0);
+    // Holds nothing of the program's: no terminal, no pipe, no folder in use.
+    const int fd = fcntl(socketFd, F_DUPFD, 3);
+    if (fd < 0)
+        _exit(1); // the program's sends then fail and stop
+    const int null = open("/dev/null", O_RDWR);
+    for (int std = 0; std < 3; ++std)
+        if (null >= 0 && null != std)
+            dup2(null, std);
+    closeFrom(3, fd);
+    if (chdir("/") != 0) {
+        // Stays where it was: harmless.
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    Records records;
+    for (;;) {
+        Record r;
+        const ssize_t n = recv(fd, &r, sizeof r, 0);
+        if (n == sizeof r) {
+            records.apply(r);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n > 0)
+            continue; // not a record: ignored
+        break;        // end of file: the program has ended
+    }
+    records.continueStopped();
+    _exit(0);
+}
+
+void send(const Record &r)
+{
+    while (g_fd >= 0) {
+        if (::send(g_fd, &r, sizeof r, MSG_NOSIGNAL | MSG_DONTWAIT) == sizeof r)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN) {
+            // The watcher reads at once; a full queue drains in a moment.
+            pollfd p{g_fd, POLLOUT, 0};
+            if (poll(&p, 1, 200) > 0)
+                continue;
+            return;
+        }
+        // The watcher is gone: nothing left to tell.
+        close(g_fd);
+        g_fd = -1;
+    }
+}
+
+} // namespace
+
+bool start()
+{
+    if (g_fd >= 0)
+        return true;
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+        return false;
+    // Forked twice: the watcher is nobody's child in the program (no zombie, no
+    // SIGCHLD), in a session of its own (a terminal's Ctrl+C or hang-up for the
+    // program's group does not reach it).
+    const pid_t middle = fork();
+    if (middle < 0) {
+        close(sv[0]);
+        close(sv[1]);
+        return false;
+    }
+    if (middle == 0) {
+        close(sv[0]);
+        setsid();
+        const pid_t watcher = fork();
+        if (watcher == 0)
+            watch(sv[1]);
+        if (watcher > 0) {
+            const std::int32_t id = watcher;
+            [[maybe_unused]] ssize_t n = ::send(sv[1], &id, sizeof id, MSG_NOSIGNAL);
+        }
+        _exit(0);
+    }
+    close(sv[1]);
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    // The watcher's pid, or end of file when it could not be forked.
+    std::int32_t id = 0;
+    ssize_t n;
+    do
+        n = recv(sv[0], &id, sizeof id, 0);
+    while (n < 0 && errno == EINTR);
+    if (n != sizeof id || id <= 0) {
+        close(sv[0]);
+        return false;
+    }
+    g_fd = sv[0];
+    g_pid = id;
+    return true;
+}
+
+pid_t pid()
+{
+    return g_pid;
+}
+
+void noteStopped(pid_t pid, unsigned long long startTicks)
+{
+    if (g_fd >= 0)
+        send({Record::Stopped, pid, startTicks});
+}
+
+void noteContinued(pid_t pid, unsigned long long startTicks)
+{
+    if (g_fd >= 0)
+        send({Record::Continued, pid, startTicks});
+}
+
+void noteAllContinued()
+{
+    if (g_fd >= 0)
+        send({Record::AllContinued, 0, 0});
+}
+
+void Records::apply(const Record &record)
+{
+    switch (record.kind) {
+    case Record::Stopped:
+        if (record.pid > 0)
+            m_stopped[record.pid] = record.startTicks;
+        break;
+    case Record::Continued: {
+        const auto it = m_stopped.find(record.pid);
+        if (it != m_stopped.end() && it->second == record.startTicks)
+            m_stopped.erase(it);
+        break;
+    }
+    case Record::AllContinued:
+        m_stopped.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+int Records::continueStopped() const
+{
+    int continued = 0;
+    for (const auto &[pid, startTicks] : m_stopped)
+        continued += LinuxProcessTable::continueIfStopped(pid, startTicks);
+    return continued;
+}
+
+} // namespace platform::resumewatcher

@@ -1,0 +1,53 @@
+#pragma once
+// A small process that outlives the program and continues what the program
+// stopped, however the program ends (a clean quit, kill -9, a crash, the X
+// server's end). The program tells it every stop and continue it delivers over
+// a socket; when the program's end closes that socket, the watcher continues
+// each recorded process that is still stopped and still the same process (pid
+// and start time), then exits. It signals nothing else.
+
+#include <cstdint>
+#include <sys/types.h>
+#include <unordered_map>
+
+namespace platform::resumewatcher {
+
+// Forks the watcher. Call first thing in main(), while the process still has a
+// single thread. False when it could not be started: the program then runs
+// without it, as before.
+bool start();
+
+// The watcher's pid, 0 when none was started. The process table never lists or
+// signals it.
+pid_t pid();
+
+// Told by the process table where a signal was delivered; nothing happens
+// without a watcher. One small non-blocking send each.
+void noteStopped(pid_t pid, unsigned long long startTicks);
+void noteContinued(pid_t pid, unsigned long long startTicks);
+// Every stopped process of the user was continued (the quit's resume step).
+void noteAllContinued();
+
+// One message to the watcher.
+struct Record {
+    enum Kind : std::uint32_t { Stopped = 1, Continued = 2, AllContinued = 3 };
+    std::uint32_t kind = 0;
+    std::int32_t pid = 0;
+    std::uint64_t startTicks = 0;
+};
+
+// The watcher's bookkeeping: the processes the program stopped and has not
+// continued since.
+class Records {
+public:
+    void apply(const Record &record);
+    // Continues each recorded process that is still stopped and has the
+    // recorded start time. Returns the number continued.
+    int continueStopped() const;
+    int size() const { return int(m_stopped.size()); }
+
+private:
+    std::unordered_map<pid_t, unsigned long long> m_stopped; // pid -> start time
+};
+
+} // namespace platform::resumewatcher
