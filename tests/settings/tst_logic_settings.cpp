@@ -64,20 +64,21 @@ private slots:
         QStringList excluded{QStringLiteral("Mail")};
         QVERIFY(!canExclude(QString(), excluded));
         QVERIFY(!canExclude(QStringLiteral("   "), excluded));
-        QVERIFY(!canExclude(QStringLiteral(" Mail "), excluded));
+        QVERIFY(!canExclude(QStringLiteral("Mail"), excluded));
+        QVERIFY(canExclude(QStringLiteral("Mail "), excluded)); // another application
         QVERIFY(!canExclude(QStringLiteral("a|b"), excluded));
         QVERIFY(canExclude(QStringLiteral("mail"), excluded)); // names are compared as they are
 
-        QVERIFY(addExclusion(excluded, QStringLiteral("  Notes ")));
-        QVERIFY(!addExclusion(excluded, QStringLiteral("Notes")));
+        QVERIFY(addExclusion(excluded, QStringLiteral("Notes ")));
+        QVERIFY(!addExclusion(excluded, QStringLiteral("Notes ")));
         QVERIFY(!addExclusion(excluded, QStringLiteral("x|y")));
-        QCOMPARE(excluded, QStringList({QStringLiteral("Mail"), QStringLiteral("Notes")}));
+        QCOMPARE(excluded, QStringList({QStringLiteral("Mail"), QStringLiteral("Notes ")}));
 
         excluded << QStringLiteral("Mail");
         QVERIFY(removeExclusion(excluded, QStringLiteral("Mail")));
-        QCOMPARE(excluded, QStringList({QStringLiteral("Notes"), QStringLiteral("Mail")}));
+        QCOMPARE(excluded, QStringList({QStringLiteral("Notes "), QStringLiteral("Mail")}));
         QVERIFY(!removeExclusion(excluded, QStringLiteral("Music")));
-        QCOMPARE(excluded, QStringList({QStringLiteral("Notes"), QStringLiteral("Mail")}));
+        QCOMPARE(excluded, QStringList({QStringLiteral("Notes "), QStringLiteral("Mail")}));
     }
 
     void chooserRows()

@@ -418,19 +418,24 @@ private slots:
         QCOMPARE(prefsFile().value(QStringLiteral("excluded_apps")).toString(), QStringLiteral("Mail"));
     }
 
-    // A name that would not show as it is reads escaped in the chooser and the
-    // excluded list; the exact name is what gets excluded.
+    // A name that would not show as it is reads escaped in the chooser; the
+    // exact name is what gets excluded, not its look-alike.
     void chooserShowsNamesEscapedAndExcludesTheExactOne()
     {
-        const QString overridden = QStringLiteral("rtl\u202Eevil");
-        MainWindow *main = openMainWindow({overridden, QStringLiteral("xterm")});
+        const QString overridden = QStringLiteral("rtl\u202Eevil"), spaced = QStringLiteral("v_clock ");
+        MainWindow *main = openMainWindow({overridden, spaced, QStringLiteral("v_clock")});
         SettingsWindow *w = openSettings();
         QCOMPARE(w->PopupMenuRunningApps->itemText(0), QStringLiteral("rtl\\u202Eevil"));
+        QCOMPARE(w->PopupMenuRunningApps->itemText(1), QStringLiteral("v_clock\\x20"));
         QVERIFY(w->AddAppButton->isEnabled());
         idle(main);
         w->AddAppButton->click();
-        QCOMPARE(app()->ExcludedApps, QStringList{overridden});
-        QCOMPARE(w->ExcludedApplist->CellTextAt(0, 0), overridden);
+        choose(w->PopupMenuRunningApps, 1);
+        idle(main);
+        w->AddAppButton->click();
+        QCOMPARE(app()->ExcludedApps, QStringList({overridden, spaced}));
+        QCOMPARE(w->ExcludedApplist->CellTextAt(1, 0), spaced);
+        QCOMPARE(mainRows(main), QStringList{QStringLiteral("v_clock")});
     }
 
     void nameWithSeparatorCannotBeExcluded()

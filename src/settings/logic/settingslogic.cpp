@@ -71,13 +71,13 @@ QString durationText(qint64 ms)
 
 QString chosenName(const QString &rowText)
 {
-    return rowText.trimmed();
+    return rowText;
 }
 
 bool canExclude(const QString &rowText, const QStringList &excluded)
 {
     const QString name = chosenName(rowText);
-    return !name.isEmpty() && !name.contains(QLatin1Char('|')) && !excluded.contains(name);
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1Char('|')) && !excluded.contains(name);
 }
 
 bool addExclusion(QStringList &excluded, const QString &rowText)

@@ -32,7 +32,8 @@ int backgroundRowOf(qint64 delayMs);
 QString durationText(qint64 ms);
 
 // ---- exclusions ----
-// A chosen name as the editor takes it: trimmed.
+// A chosen name as the editor takes it: exact, since a name that differs by a
+// blank at its end is another application.
 QString chosenName(const QString &rowText);
 // Whether the chosen name may be added: not blank, not excluded yet, and
 // without "|", which the stored form uses between names.
