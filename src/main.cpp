@@ -56,7 +56,7 @@ int main(int argc, char **argv)
 
     // Before anything starts a thread: whatever ends this process, what it
     // stopped is continued. A second launch's watcher has nothing to continue.
-    const bool watched = platform::resumewatcher::start();
+    const bool watched = platform::resumewatcher::start(argc, argv);
 
     Quolvex app(argc, argv);
     if (!watched)

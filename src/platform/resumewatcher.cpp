@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -46,9 +47,26 @@ void closeFrom(int first, int keep)
         close(fd);
 }
 
-[[noreturn]] void watch(int socketFd)
+// Its command line becomes its name too: `pkill -f Quolvex` or
+// `kill $(pgrep -f Quolvex)` end the program, not the watcher with it.
+void rename(int argc, char **argv)
 {
     prctl(PR_SET_NAME, kName, 0, 0, 0);
+    if (argc < 1 || !argv || !argv[0])
+        return;
+    char *begin = argv[0];
+    char *end = begin + strlen(begin) + 1;
+    for (int i = 1; i < argc && argv[i] == end; ++i)
+        end += strlen(argv[i]) + 1;
+    if (size_t(end - begin) < sizeof kName)
+        return;
+    memset(begin, 0, size_t(end - begin));
+    memcpy(begin, kName, sizeof kName);
+}
+
+[[noreturn]] void watch(int socketFd, int argc, char **argv)
+{
+    rename(argc, argv);
     // Holds nothing of the program's: no terminal, no pipe, no folder in use.
     const int fd = fcntl(socketFd, F_DUPFD, 3);
     if (fd < 0)
@@ -105,7 +123,7 @@ void send(const Record &r)
 
 } // namespace
 
-bool start()
+bool start(int argc, char **argv)
 {
     if (g_fd >= 0)
         return true;
@@ -126,7 +144,7 @@ bool start()
         setsid();
         const pid_t watcher = fork();
         if (watcher == 0)
-            watch(sv[1]);
+            watch(sv[1], argc, argv);
         if (watcher > 0) {
             const std::int32_t id = watcher;
             [[maybe_unused]] ssize_t n = ::send(sv[1], &id, sizeof id, MSG_NOSIGNAL);

@@ -13,9 +13,10 @@
 namespace platform::resumewatcher {
 
 // Forks the watcher. Call first thing in main(), while the process still has a
-// single thread. False when it could not be started: the program then runs
-// without it, as before.
-bool start();
+// single thread, with main's arguments (the watcher writes its own name over
+// them). False when it could not be started: the program then runs without it,
+// as before.
+bool start(int argc, char **argv);
 
 // The watcher's pid, 0 when none was started. The process table never lists or
 // signals it.

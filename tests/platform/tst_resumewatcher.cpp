@@ -33,7 +33,7 @@ constexpr char kStopperArg[] = "--stop-then-wait";
 // processes named on its command line, says so, and waits to be ended.
 int stopperMain(int argc, char **argv)
 {
-    const bool watched = watcher::start();
+    const bool watched = watcher::start(argc, argv);
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0); // SIGQUIT and SIGABRT leave no core file
     std::unique_ptr<QCoreApplication> app;
     if (qgetenv("QT_QPA_PLATFORM") == "xcb")
@@ -117,6 +117,9 @@ private slots:
         QFile comm(QStringLiteral("/proc/%1/comm").arg(watcherPid));
         QVERIFY(comm.open(QIODevice::ReadOnly));
         QCOMPARE(comm.readAll().trimmed(), QByteArray("quolvex-resume"));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(watcherPid));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        QCOMPARE(cmdline.readAll().replace('\0', QByteArray()), QByteArray("quolvex-resume")); // no `pgrep -f Quolvex` match
 
         QElapsedTimer clock;
         clock.start();
