@@ -510,7 +510,7 @@ private slots:
         QCOMPARE(w->SelectedAppName, QString("Mail"));
         QCOMPARE(w->cpuValues, QList<double>({4}));
         QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
-        QCOMPARE(w->CPUSummaryLabel->text(), QString("💤 Mail is now paused.\nYour Mac is already breathing easier."));
+        QCOMPARE(w->CPUSummaryLabel->text(), QString("💤 Mail is now paused.\nYour computer is already breathing easier."));
         QTest::mouseClick(w->BtnControlPlayPause, Qt::LeftButton);
         QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'S');
         QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
