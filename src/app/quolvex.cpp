@@ -9,7 +9,9 @@
 #include "mainwindow/monitoringmanager.h"
 #include "platform/datafolder.h"
 #include "platform/processtable.h"
+#include "windows/logic/pictures.h"
 
+#include <QIcon>
 #include <QPalette>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -20,6 +22,11 @@ Quolvex::Quolvex(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quolvex"));
     setApplicationVersion(QStringLiteral("1.1.3"));
+    // Every window carries the program's own picture, the one About shows. The
+    // windows' class (WM_CLASS "Quolvex", from the application name) and the
+    // desktop entry's name tie them to their launcher.
+    setWindowIcon(QIcon(windowslogic::Picture(QStringLiteral("icnquolvex"))));
+    setDesktopFileName(QStringLiteral("app.quolvex.Quolvex"));
     // No display name: the window system would add it to every window's title
     // ("Apps Loading — Quolvex"), and each window carries its own exact title.
     // Closing the main window does not end the program: a second launch brings

@@ -73,6 +73,7 @@ void MainWindow::RefreshAppList()
                                applist::BuildRows(names, app->GetExcludedApps(), AppStateList, AppCPUList,
                                                   app->IsFirstDisplayDone),
                                remembered, scroll);
+    RecountFooter();
 
     app->StartCPUAnalysis(app->VisibleAppsForAnalysis);
     DebugLog(QStringLiteral("🚀 Analyse CPU démarrée depuis RefreshAppList"));
@@ -255,6 +256,7 @@ void MainWindow::UpdateAppListDisplay()
     applist::FillRows(*AppListBox,
                       applist::DecoratedRows(CurrentAppList, tables::Tables(), excluded, app && app->UseColoredIcons),
                       remembered);
+    RecountFooter();
 }
 
 void MainWindow::GetCPUAndStateAndPIDBatch()

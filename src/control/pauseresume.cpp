@@ -27,6 +27,13 @@ Liveness livenessOf(const QString &name)
     return pids->isEmpty() ? Liveness::Closed : Liveness::Running;
 }
 
+// A listed application no sampling pass has measured yet runs: its row says
+// "Active", and the pause acts on it like on any other.
+QString stateOf(const tables::AppTables &tables, const QString &name)
+{
+    return tables.AppStateList.value(name, kActive);
+}
+
 void showCells(PauseHost &host, const QString &name, const QString &state, const QString &impact)
 {
     if (framework::ListBox *list = host.List())
@@ -140,7 +147,7 @@ void TogglePause(PauseHost &host, tables::AppTables &tables)
         if (names.contains(name))
             continue;
         names << name;
-        startState.insert(name, tables.AppStateList.value(name));
+        startState.insert(name, stateOf(tables, name));
     }
 
     for (const QString &name : std::as_const(names)) {
@@ -152,16 +159,14 @@ void TogglePause(PauseHost &host, tables::AppTables &tables)
             listed = list->CellTextAt(row, 0) == name;
         if (!listed)
             continue;
-        const auto entry = tables.AppStateList.constFind(name);
-        if (entry == tables.AppStateList.constEnd())
-            continue;
+        const QString state = stateOf(tables, name);
         // A Smart Sleep pause nested in a rebuild of this walk may have acted
         // on it already: do not turn that back.
-        if (entry.value() != startState.value(name))
+        if (state != startState.value(name))
             continue;
-        if (entry.value() == kActive)
+        if (state == kActive)
             PauseOneApp(host, tables, name);
-        else if (entry.value() == kPaused)
+        else if (state == kPaused)
             ResumeOneApp(host, tables, name);
     }
 

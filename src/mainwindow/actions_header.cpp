@@ -55,6 +55,16 @@ void MainWindow::AppListBox_SelectionChanged()
     listactions::setInfoToolbarItemEnabled(selectedCount == 1);
     enableControl(InfosButton_MainW, selectedCount == 1);
 
+    // Every listed row is a running application, sampled yet or not, and the
+    // pause acts on every selected row: the button stays usable and reads the
+    // state of the row it passes on (the lowest selected one). A name the
+    // tables do not hold yet is active, as its row says.
+    const int passedRow = AppListBox->SelectedRowIndex();
+    const QString passedName = AppListBox->CellTextAt(passedRow, 0).trimmed();
+    const QString state = AppStateList.value(passedName, AppListBox->CellTextAt(passedRow, 1)).trimmed();
+    PauseButton_MainW->setText(state == kPausedState ? QStringLiteral("▶ Resume") : QStringLiteral("⏸ Pause"));
+    enableControl(PauseButton_MainW, true);
+
     if (selectedCount > 1) {
         AppVersionLabel->setText(QString::number(selectedCount) + QStringLiteral(" selected apps"));
         setLabelLeft(AppVersionLabel, 22);
@@ -65,19 +75,8 @@ void MainWindow::AppListBox_SelectionChanged()
         setLabelLeft(AppVersionLabel, 64);
         AppIconCanvas->setVisible(true);
         enableControl(infosButton, true);
-        const auto state = AppStateList.constFind(headerName);
-        if (state != AppStateList.constEnd()) {
-            const bool paused = state.value().trimmed() == kPausedState;
-            PauseButton_MainW->setText(paused ? QStringLiteral("▶ Resume") : QStringLiteral("⏸ Pause"));
-            enableControl(PauseButton_MainW, true);
-            enableControl(RelaunchBtn, true);
-            enableControl(ForcequitBtn, true);
-        } else {
-            enableControl(PauseButton_MainW, false);
-            enableControl(RelaunchBtn, false);
-            enableControl(ForcequitBtn, false);
-            enableControl(InfosButton_MainW, false);
-        }
+        enableControl(RelaunchBtn, true);
+        enableControl(ForcequitBtn, true);
         RefreshInfo();
     }
 

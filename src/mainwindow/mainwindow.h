@@ -235,6 +235,9 @@ public:
     void ComputeRefreshData();
     void AdjustRefreshSpeed(bool fast);
     void UpdateCPULabel();
+    // The footer counted again from the rows shown, after every rebuild of
+    // the rows; the monitoring-paused notice stays while monitoring is off.
+    void RecountFooter();
     void UpdateCPUGain();
     double GetGlobalCPUUsage(const QString &name) const;
     double GetCPUUsage(const QString &name) const;

@@ -42,6 +42,9 @@ void MainWindow::Event_Opening()
 
     AppListBox->RemoveAllRows();
     AppListBox->SetSelectedRowIndex(-1);
+    // An empty list changes no selection and raises no event: the header
+    // leaves its design placeholder for what the list holds now.
+    AppListBox_SelectionChanged();
 
     // Permission test: the answer itself is not used.
     if (!platform::DesktopSession::instance().regularAppNames().has_value()) {

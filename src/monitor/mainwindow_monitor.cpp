@@ -110,6 +110,16 @@ void MainWindow::UpdateCPULabel()
     LblTotalCPU->setText(monitor::FooterSummary(monitor::ReadRows(AppListBox), AppCPUList));
 }
 
+void MainWindow::RecountFooter()
+{
+    if (!LblTotalCPU || RefreshStop({Guard::MonitoringSuspended}))
+        return;
+    if (!SearchText.trimmed().isEmpty())
+        LblTotalCPU->setText(monitor::SearchFooterSummary(monitor::ReadRows(AppListBox), AppCPUList));
+    else
+        UpdateCPULabel();
+}
+
 void MainWindow::UpdateCPUGain()
 {
     if (!CPUGainLabel)

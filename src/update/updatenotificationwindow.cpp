@@ -10,10 +10,11 @@
 #include "platform/urlopener.h"
 #include "update/documents.h"
 #include "update/updatecheck.h"
+#include "windows/logic/pictures.h"
+#include "windows/picturecanvas.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLinearGradient>
 #include <QScreen>
 
 using framework::Locks;
@@ -31,32 +32,6 @@ void setTextColour(QWidget *w, QPalette::ColorRole role, const QColor &colour)
     QPalette pal = w->palette();
     pal.setColor(role, colour);
     w->setPalette(pal);
-}
-
-// The program's icon, made once and kept for the run: the application's own
-// window icon when it has one, else a drawn badge in the program's colours.
-const QPixmap &icnquolvex()
-{
-    static const QPixmap picture = [] {
-        const QIcon appIcon = QApplication::windowIcon();
-        if (!appIcon.isNull() && !appIcon.availableSizes().isEmpty())
-            return appIcon.pixmap(128, 128);
-        QPixmap p(128, 128);
-        p.fill(Qt::transparent);
-        QPainter g(&p);
-        g.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient fill(0, 0, 0, 128);
-        fill.setColorAt(0, QColor(0x5B, 0x8D, 0xEF));
-        fill.setColorAt(1, QColor(0x2F, 0x4F, 0xB8));
-        g.setBrush(fill);
-        g.setPen(Qt::NoPen);
-        g.drawRoundedRect(QRectF(6, 6, 116, 116), 26, 26);
-        g.setBrush(Qt::white);
-        g.drawRoundedRect(QRectF(40, 34, 16, 60), 5, 5);
-        g.drawRoundedRect(QRectF(72, 34, 16, 60), 5, 5);
-        return p;
-    }();
-    return picture;
 }
 
 // Stores one preference and writes the whole file at once.
@@ -117,9 +92,9 @@ void UpdateNotificationWindow::CreateControls()
     Canvas1 = new framework::Canvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setFocusPolicy(Qt::NoFocus);
+    // The program's picture, the one the About window shows.
     Canvas1->paint = [this](QPainter &g) {
-        g.setRenderHint(QPainter::SmoothPixmapTransform);
-        g.drawPixmap(QRect(0, 0, Canvas1->width(), Canvas1->height()), icnquolvex());
+        windows::drawPictureFitted(g, Canvas1->rect(), windowslogic::Picture(QStringLiteral("icnquolvex")));
     };
     m_layout->add(Canvas1, QRect(10, 8, 66, 67), kLeftTop);
 

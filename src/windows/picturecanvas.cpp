@@ -16,17 +16,25 @@ void PictureCanvas::setBackdrop(const QPixmap &picture)
     update();
 }
 
+void drawPictureFitted(QPainter &painter, const QRect &target, const QPixmap &picture)
+{
+    if (picture.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QSize size = picture.deviceIndependentSize().toSize();
+    if (size != target.size())
+        size.scale(target.size(), Qt::KeepAspectRatio);
+    const QPoint corner(target.x() + (target.width() - size.width()) / 2,
+                        target.y() + (target.height() - size.height()) / 2);
+    painter.drawPixmap(QRect(corner, size), picture);
+}
+
 void PictureCanvas::paintEvent(QPaintEvent *)
 {
     if (m_backdrop.isNull())
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSize size = m_backdrop.deviceIndependentSize().toSize();
-    if (size != this->size())
-        size.scale(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    p.drawPixmap(target, m_backdrop);
+    drawPictureFitted(p, rect(), m_backdrop);
 }
 
 void PictureCanvas::press(QMouseEvent *e)

@@ -9,8 +9,12 @@
 #include <functional>
 
 class QMouseEvent;
+class QPainter;
 
 namespace windows {
+
+// Draws picture scaled into target, keeping its proportions, and centred.
+void drawPictureFitted(QPainter &painter, const QRect &target, const QPixmap &picture);
 
 class PictureCanvas : public QWidget {
     Q_OBJECT

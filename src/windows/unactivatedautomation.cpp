@@ -5,6 +5,8 @@
 #include "framework/canvas.h"
 #include "framework/debuglog.h"
 #include "framework/displayname.h"
+#include "mainwindow/appwindows.h"
+#include "mainwindow/loadingwindow.h"
 #include "mainwindow/mainmenubar.h"
 #include "platform/desktopsession.h"
 #include "windows/logic/pictures.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 
 UnactivatedAutomation::UnactivatedAutomation()
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -133,6 +136,43 @@ void UnactivatedAutomation::closeEvent(QCloseEvent *e)
 
 namespace windows {
 
+namespace {
+
+// Brings the permission window in front once the main window it watches has
+// taken activation, then goes. A start-up or a reopen shows the main window
+// (and the loading window) after the permission window, and the main window
+// takes activation only once the window system has mapped it.
+class FrontAfterMainActivation : public QObject {
+public:
+    FrontAfterMainActivation(QWidget *main, UnactivatedAutomation *front) : QObject(main), m_front(front)
+    {
+        main->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::WindowActivate)
+            return false;
+        watched->removeEventFilter(this);
+        if (m_front && m_front->isVisible()) {
+            // Nothing is loading once the list could not be read, and the
+            // loading window would float above this one.
+            if (LoadAppLaunch *loading = LoadAppLaunch::existing(); loading && loading->isVisible())
+                loading->close();
+            m_front->raise();
+            m_front->activateWindow();
+        }
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<UnactivatedAutomation> m_front;
+};
+
+} // namespace
+
 void ShowPermissionWindow()
 {
     const QString reason = platform::DesktopSession::instance().failureReason();
@@ -142,6 +182,9 @@ void ShowPermissionWindow()
     w->ShowFailure();
     w->show();
     w->raise();
+    w->activateWindow();
+    if (QWidget *main = appwindows::openWindowOfClass("MainWindow"); main && !main->isActiveWindow())
+        new FrontAfterMainActivation(main, w);
 }
 
 void InstallPermissionPresenter()

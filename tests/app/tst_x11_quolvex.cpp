@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <csignal>
@@ -27,14 +28,14 @@ int ignoreXErrors(Display *, XErrorEvent *)
     return 0;
 }
 
-// Whether a viewable top-level window with that title is on the display.
-bool windowTitled(const QByteArray &display, const QByteArray &title)
+// A viewable top-level window with that title on the display, 0 when none.
+Window windowIdTitled(const QByteArray &display, const QByteArray &title)
 {
     Display *dpy = XOpenDisplay(display.constData());
     if (!dpy)
-        return false;
+        return 0;
     XSetErrorHandler(ignoreXErrors);
-    bool found = false;
+    Window found = 0;
     Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
@@ -44,7 +45,8 @@ bool windowTitled(const QByteArray &display, const QByteArray &title)
                 continue;
             XTextProperty prop;
             if (XGetWMName(dpy, children[i], &prop) && prop.value) {
-                found = QByteArray(reinterpret_cast<const char *>(prop.value), int(prop.nitems)) == title;
+                if (QByteArray(reinterpret_cast<const char *>(prop.value), int(prop.nitems)) == title)
+                    found = children[i];
                 XFree(prop.value);
             }
         }
@@ -67,6 +69,61 @@ int runningWatchers()
             ++count;
     }
     return count;
+}
+
+bool windowTitled(const QByteArray &display, const QByteArray &title)
+{
+    return windowIdTitled(display, title) != 0;
+}
+
+// The class part of the window's WM_CLASS, and the size of the first picture
+// of its _NET_WM_ICON (0x0 when it has none).
+struct WindowIdentity {
+    QByteArray wmClass;
+    QSize icon;
+};
+WindowIdentity identityOf(const QByteArray &display, Window window)
+{
+    WindowIdentity identity;
+    Display *dpy = XOpenDisplay(display.constData());
+    if (!dpy)
+        return identity;
+    XSetErrorHandler(ignoreXErrors);
+    XClassHint hint{};
+    if (XGetClassHint(dpy, window, &hint)) {
+        identity.wmClass = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(dpy, window, XInternAtom(dpy, "_NET_WM_ICON", False), 0, 2, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && data && count == 2) {
+        const auto *cardinals = reinterpret_cast<const unsigned long *>(data);
+        identity.icon = QSize(int(cardinals[0]), int(cardinals[1]));
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(dpy);
+    return identity;
+}
+
+// The value of a key of the desktop entry the program installs.
+QByteArray desktopEntryValue(const QString &path, const QByteArray &key)
+{
+    QFile entry(path);
+    if (!entry.open(QIODevice::ReadOnly))
+        return {};
+    while (!entry.atEnd()) {
+        const QByteArray line = entry.readLine().trimmed();
+        if (line.startsWith(key + '='))
+            return line.mid(key.size() + 1);
+    }
+    return {};
 }
 
 } // namespace
@@ -196,6 +253,29 @@ private slots:
         QVERIFY2(err.startsWith("Quolvex: cannot open the X display ") && err.contains(said)
                      && err.endsWith("run it in an X11 session (XWayland included)\n") && err.count('\n') == 1,
                  err.constData());
+    }
+
+    // A taskbar matches the window to its launcher by the entry's
+    // StartupWMClass, and shows the picture the window carries.
+    void windowCarriesTheProgramIconAndItsEntrysClass()
+    {
+        const QString entry = QFINDTESTDATA("../../data/app.quolvex.Quolvex.desktop.in");
+        QVERIFY(!entry.isEmpty());
+        const QByteArray entryClass = desktopEntryValue(entry, "StartupWMClass");
+        QVERIFY(!entryClass.isEmpty());
+
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(m_env);
+        quolvex.start(binary(), {});
+        QVERIFY(quolvex.waitForStarted(5000));
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = windowIdTitled(m_display, "Quolvex")) != 0, 10000);
+        const WindowIdentity identity = identityOf(m_display, window);
+
+        QCOMPARE(::kill(pid_t(quolvex.processId()), SIGTERM), 0);
+        QVERIFY(quolvex.waitForFinished(5000));
+        QCOMPARE(identity.wmClass, entryClass);
+        QVERIFY2(identity.icon.width() > 0 && identity.icon.height() > 0, "no _NET_WM_ICON");
     }
 
     // Without its toolbar library the program still shows its window, hands a

@@ -256,8 +256,8 @@ private slots:
         QCOMPARE(list->CellTextAt(0, 1), A); // the list the host does not show is never touched
     }
 
-    // The walk over several rows: each application once, actives paused and
-    // paused resumed, rows without a state entry or not selected left alone.
+    // The walk over several rows: each application once, actives and those no
+    // pass has measured yet paused, paused resumed, rows not selected left alone.
     // A closed application's rebuild hands the host a new list (its rows
     // moved); the walk finds the rest there and skips what it no longer lists.
     void walkAcrossARebuild()
@@ -291,11 +291,13 @@ private slots:
         QCOMPARE(table().signalsSentTo(QStringLiteral("b")), QList<int>{SIGCONT});
         QVERIFY(table().signalsSentTo(QStringLiteral("c")).isEmpty());       // not selected
         QVERIFY(table().signalsSentTo(QStringLiteral("dropped")).isEmpty()); // no longer listed
-        QVERIFY(table().signalsSentTo(QStringLiteral("stateless")).isEmpty());
+        QCOMPARE(table().signalsSentTo(QStringLiteral("stateless")), QList<int>{SIGSTOP});
+        QCOMPARE(t->AppStateList.value(QStringLiteral("stateless")), P);
         QCOMPARE(t->AppStateList.value(QStringLiteral("dropped")), A);
         QCOMPARE(rebuilt->CellTextAt(0, 1), A);
         QCOMPARE(rebuilt->CellTextAt(1, 1), P);
         QCOMPARE(rebuilt->CellTextAt(2, 1), A);
+        QCOMPARE(rebuilt->CellTextAt(3, 1), P);
         QCOMPARE(list->CellTextAt(1, 1), A); // the list it had before is left as it was
         QCOMPARE(host.calls, QStringList{QStringLiteral("RefreshAppList")} + finishCalls(QStringLiteral("b")));
     }

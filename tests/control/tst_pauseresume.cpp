@@ -108,8 +108,8 @@ private slots:
         QCOMPARE(cell(0, 2), impact);
     }
 
-    // Two selected rows, one active and one paused; a row not selected and a
-    // selected row without a state entry are left alone, silently.
+    // Selected rows, one active, one paused and one no pass has measured yet
+    // (paused like an active one); a row not selected is left alone.
     void mixedSelection()
     {
         table().add(QStringLiteral("a"));
@@ -130,8 +130,8 @@ private slots:
         QCOMPARE(table().stateOfName(QStringLiteral("a")), 'T');
         QCOMPARE(table().stateOfName(QStringLiteral("b")), 'S');
         QVERIFY(table().signalsSentTo(QStringLiteral("c")).isEmpty());
-        QVERIFY(table().signalsSentTo(QStringLiteral("d")).isEmpty());
-        QVERIFY(!w->AppStateList.contains(QStringLiteral("d")));
+        QCOMPARE(table().signalsSentTo(QStringLiteral("d")), QList<int>{SIGSTOP});
+        QCOMPARE(w->AppStateList.value(QStringLiteral("d")), P);
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("▶ Resume")); // follows the first selected row
     }
 
@@ -314,6 +314,7 @@ private slots:
         w->UpdatePauseButtonState(); // nothing selected
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("unchanged"));
         selectRows(w, {0});
+        w->PauseButton_MainW->setText(QStringLiteral("unchanged")); // the selection set it too
         w->UpdatePauseButtonState();
         QCOMPARE(w->PauseButton_MainW->text(), caption);
         w->UpdatePauseButtonText();

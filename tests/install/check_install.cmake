@@ -1,6 +1,7 @@
 # `cmake --install` into a fresh folder whose name needs quoting: the program,
-# its toolbar library where the program looks for it, the icon, and a desktop
-# entry that desktop-file-validate accepts and that starts the installed program.
+# its toolbar library where the program looks for it, the icon its windows
+# carry, and a desktop entry that desktop-file-validate accepts, that starts the
+# installed program and that a taskbar matches to the program's windows.
 # BUILD_DIR and WORK_DIR come from the test's command line.
 set(prefix "${WORK_DIR}/install prefix $1")
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -10,7 +11,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 set(entry "${prefix}/share/applications/app.quolvex.Quolvex.desktop")
-foreach(f bin/Quolvex lib/libZolToolbar.so share/icons/hicolor/scalable/apps/quolvex.svg
+foreach(f bin/Quolvex lib/libZolToolbar.so share/icons/hicolor/128x128/apps/quolvex.png
           share/applications/app.quolvex.Quolvex.desktop)
   if(NOT EXISTS "${prefix}/${f}")
     message(FATAL_ERROR "not installed: ${f}")
@@ -31,8 +32,14 @@ file(STRINGS "${entry}" icon REGEX "^Icon=")
 if(NOT icon STREQUAL "Icon=quolvex")
   message(FATAL_ERROR "unexpected ${icon}")
 endif()
-file(READ "${prefix}/share/icons/hicolor/scalable/apps/quolvex.svg" svg)
-if(NOT svg MATCHES "<svg ")
-  message(FATAL_ERROR "the icon is not an SVG drawing")
+# The windows' class is the application name Qt sets (WM_CLASS "Quolvex").
+file(STRINGS "${entry}" wmclass REGEX "^StartupWMClass=")
+if(NOT wmclass STREQUAL "StartupWMClass=Quolvex")
+  message(FATAL_ERROR "unexpected ${wmclass}")
+endif()
+file(SHA256 "${prefix}/share/icons/hicolor/128x128/apps/quolvex.png" installed)
+file(SHA256 "${CMAKE_CURRENT_LIST_DIR}/../../src/windows/pictures/icnquolvex.png" windows)
+if(NOT installed STREQUAL windows)
+  message(FATAL_ERROR "the installed icon is not the windows' picture")
 endif()
 message(STATUS "installed and valid: ${prefix}")

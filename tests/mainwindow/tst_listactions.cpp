@@ -117,20 +117,17 @@ private slots:
         select({3});
         QCOMPARE(m_w->PauseButton_MainW->text(), QString("⏸ Pause"));
 
-        // Not sampled yet: shown, but it cannot be paused from the header.
-        select({1});
+        // Not sampled yet: a running application all the same, paused from the header.
+        select({0});
         select({2});
         QCOMPARE(m_w->AppVersionLabel->text(), QString("Gamma"));
-        QCOMPARE(m_w->PauseButton_MainW->text(), QString("⏸ Pause")); // caption left as it was
-        QVERIFY(!m_w->PauseButton_MainW->isEnabled());
-        QVERIFY(!m_w->RelaunchBtn->isEnabled());
-        QVERIFY(!m_w->ForcequitBtn->isEnabled());
-        QVERIFY(!m_w->InfosButton_MainW->isEnabled());
-        QVERIFY(m_w->infosButton->isEnabled());
+        QCOMPARE(m_w->PauseButton_MainW->text(), QString("⏸ Pause"));
+        for (QWidget *b : {m_w->PauseButton_MainW, m_w->RelaunchBtn, m_w->ForcequitBtn, m_w->infosButton,
+                           m_w->InfosButton_MainW})
+            QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
 
-        // Several rows: the count, the icon hidden, the pause button untouched.
-        select({0});
-        QVERIFY(m_w->PauseButton_MainW->isEnabled());
+        // Several rows: the count, the icon hidden, the pause button for the
+        // lowest selected row, whose name the pause passes on.
         select({0, 1, 3});
         QCOMPARE(m_w->AppVersionLabel->text(), QString("3 selected apps"));
         QCOMPARE(m_w->AppVersionLabel->x(), 22);
@@ -147,6 +144,11 @@ private slots:
         QVERIFY(!m_w->AppIconCanvas->isHidden());
         for (QWidget *b : {m_w->PauseButton_MainW, m_w->RelaunchBtn, m_w->ForcequitBtn, m_w->infosButton})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+
+        // From no selection straight to several rows: usable again.
+        select({1, 3});
+        QVERIFY(m_w->PauseButton_MainW->isEnabled());
+        QCOMPARE(m_w->PauseButton_MainW->text(), QString("⏸ Pause"));
         QVERIFY(modal.boxes.isEmpty());
     }
 

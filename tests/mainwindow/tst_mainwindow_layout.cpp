@@ -48,7 +48,8 @@ private slots:
             {w->ProgressRefreshBar, {-4, 294, 359, 20}, false},
             {w->PauseButton_MainW, {254, 17, 78, 20}, true},
             {w->AppIconCanvas, {16, 9, 38, 38}, true},
-            {w->AppVersionLabel, {63, 18, 150, 20}, true},
+            // The opening shows the empty selection: "No selection" at left 64.
+            {w->AppVersionLabel, {64, 18, 150, 20}, true},
             {w->RelaunchBtn, {304, 733, 89, 20}, false},
             {w->PauseButton, {183, 733, 77, 20}, false},
             {w->ForcequitBtn, {20, 900, 101, 20}, false},
@@ -66,7 +67,8 @@ private slots:
         QCOMPARE(w->ReloadAction->parentWidget(), w->LblTotalCPU);
         QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("Loading app list..."));
         QCOMPARE(w->ReloadAction->text(), QStringLiteral("↻"));
-        QCOMPARE(w->AppVersionLabel->text(), QStringLiteral("App name"));
+        QCOMPARE(w->AppVersionLabel->text(), QStringLiteral("No selection"));
+        QVERIFY(!w->PauseButton_MainW->isEnabled());
         QCOMPARE(w->ForcequitBtn->text(), QStringLiteral("Force Quit…"));
         QCOMPARE(w->CPUGainLabel->text(), QStringLiteral("Pause an app to boost your speed"));
         QCOMPARE(w->LblTotalCPU->palette().color(QPalette::WindowText), QColor(0x5E, 0x5E, 0x5E));
@@ -91,7 +93,7 @@ private slots:
         QCOMPARE(w->ReloadAction->geometry(), QRect(418, 5, 17, 20));
         QCOMPARE(w->ProgressRefreshBar->geometry(), QRect(-4, 453, 459, 20));
         QCOMPARE(w->PauseButton_MainW->geometry(), QRect(354, 17, 78, 20));
-        QCOMPARE(w->AppVersionLabel->geometry(), QRect(63, 18, 250, 20));
+        QCOMPARE(w->AppVersionLabel->geometry(), QRect(64, 18, 250, 20));
         QCOMPARE(w->AppIconCanvas->geometry(), QRect(16, 9, 38, 38));
         QCOMPARE(w->AppListBoxOverlay->geometry(), QRect(0, 209, 450, 412));
         QCOMPARE(w->Label1->geometry(), QRect(12, 733, 172, 20));

@@ -19,16 +19,6 @@ using framework::VirtualClock;
 using namespace testsupport;
 
 namespace {
-void activate(MainWindow *w)
-{
-    QEvent e(QEvent::WindowActivate);
-    QCoreApplication::sendEvent(w, &e);
-}
-void deactivate(MainWindow *w)
-{
-    QEvent e(QEvent::WindowDeactivate);
-    QCoreApplication::sendEvent(w, &e);
-}
 void fillRows(MainWindow *w, const QStringList &names)
 {
     w->AppListBox->RemoveAllRows();
@@ -55,15 +45,7 @@ class MainWindowShellTest : public QObject {
     PlatformFakes *m_fakes = nullptr;
     ModalRecorder *m_modal = nullptr;
 
-    MainWindow *openWindow()
-    {
-        MainWindow *w = MainWindow::instance();
-        // Past the creation's own apply step (which rebuilds the rows), and no
-        // sampling pass running: the periodic road may run.
-        VirtualClock::advance(60);
-        w->cpuAnalysisTimer->setEnabled(false);
-        return w;
-    }
+    MainWindow *openWindow() { return openMainWindow(); }
 
 private slots:
     void initTestCase() { startMainWindowTestCase(m_dir); }

@@ -40,6 +40,31 @@ inline PlatformFakes *beginMainWindowTest(const QStringList &desktopNames = {})
     return fakes;
 }
 
+// The main window opened (and shown, when asked) as the program opens it,
+// past the creation's own apply step (which rebuilds the rows), with no
+// sampling pass running: the periodic road may run. Virtual time only.
+inline MainWindow *openMainWindow(bool shown = false)
+{
+    MainWindow *w = MainWindow::instance();
+    if (shown)
+        w->show();
+    framework::VirtualClock::advance(60);
+    w->cpuAnalysisTimer->setEnabled(false);
+    return w;
+}
+
+// The window system's activation and deactivation of the window.
+inline void activate(MainWindow *w)
+{
+    QEvent e(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w, &e);
+}
+inline void deactivate(MainWindow *w)
+{
+    QEvent e(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(w, &e);
+}
+
 // Lets the window's 3-second close lock pass.
 inline void unlockClosing()
 {
