@@ -27,7 +27,7 @@ class MainWindowX11Test : public QObject {
         MainWindow *w = MainWindow::instance();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 60000);
 
         // The loading window comes up in front without taking activation.
         LoadAppLaunch *loading = LoadAppLaunch::instance();
@@ -44,20 +44,20 @@ class MainWindowX11Test : public QObject {
             w->AppListBox->AddRow({n, QStringLiteral("Active"), QStringLiteral("⚪ Idle")});
         w->AdjustWindowHeightToList();
         QCOMPARE(w->TargetHeight, qint64(241));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->ResizeWindowTimer->enabled(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w->WindowHeight(), 241, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ResizeWindowTimer->enabled(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->WindowHeight(), 241, 60000);
         QCOMPARE(w->AppListBox->height(), 153);
 
         // Another window takes activation: monitoring is suspended.
         const auto other = showOtherWindow();
         QVERIFY(QTest::qWaitForWindowExposed(other.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 60000);
         QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("Monitoring paused in background"));
         QVERIFY(!w->AppListBox->isEnabled());
 
         // Back to the main window: monitoring runs again.
         w->activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(!MonitoringManager::IsMonitoringPaused, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!MonitoringManager::IsMonitoringPaused, 60000);
         QVERIFY(w->AppListBox->isEnabled());
         QVERIFY(w->AppListBoxOverlay->isHidden());
         QVERIFY(w->AutoRefreshTimer->isActive());

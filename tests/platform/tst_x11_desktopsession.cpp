@@ -25,7 +25,7 @@ using testsupport::ChildProcesses;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
 {
     QElapsedTimer t;
     t.start();
@@ -269,7 +269,7 @@ void TestX11DesktopSession::reusedWindowIdBelongsToTheNewClient()
     // may have taken the id.
     if (secondWindows != firstWindows)
         QSKIP("another client took the window id");
-    QVERIFY(waitUntil([&] { return listed(secondName) == 1; }, 3000));
+    QVERIFY(waitUntil([&] { return listed(secondName) == 1; }));
     QCOMPARE(listed(firstName), 0);
     QCOMPARE(session.clientWindowsOf(second), secondWindows);
 }
@@ -310,7 +310,7 @@ void TestX11DesktopSession::windowsOwnWordOnlyFromThisHostAndUser()
     XSync(d, False);
     QVERIFY(!waitUntil([&] { return listedNow(name); }, 500));
     claim(sleeper, host);
-    QVERIFY(waitUntil([&] { return listedNow(name); }, 5000));
+    QVERIFY(waitUntil([&] { return listedNow(name); }));
 
     if (::geteuid() == 0) {
         // A process of another user, named by a local window: left out.

@@ -3,6 +3,8 @@
 // own (only that process is stopped again), and a plain window that takes
 // activation from the window under test.
 
+#include "platform/desktopsession_x11.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -20,28 +22,32 @@ public:
 
     static bool installed() { return !program().isEmpty(); }
 
-    // Starts openbox and gives it settleMs to take the display.
-    bool start(int settleMs = 1000)
+    // Starts openbox and returns once it manages the display.
+    bool start()
     {
         m_process.setProgram(program());
         m_process.setArguments({QStringLiteral("--sm-disable")});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
-        if (!m_process.waitForStarted())
+        if (!m_process.waitForStarted(60000))
             return false;
-        QTest::qWait(settleMs);
-        return true;
+        platform::X11DesktopSession session;
+        return QTest::qWaitFor([&] { return session.windowManagerRunning(); }, 60000);
     }
 
-    void stop()
+    // Ends openbox; true once the display has no window manager any more.
+    bool stop()
     {
         if (m_process.state() == QProcess::NotRunning)
-            return;
+            return true;
         m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
+        if (!m_process.waitForFinished(60000)) {
             m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(60000);
         }
+        // Until the server has let go of its windows too.
+        platform::X11DesktopSession session;
+        return QTest::qWaitFor([&] { return !session.windowManagerRunning(); }, 60000);
     }
 
 private:
