@@ -5,8 +5,10 @@
 
 #include "platform/desktopsession_x11.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -22,17 +24,23 @@ public:
 
     static bool installed() { return !program().isEmpty(); }
 
-    // Starts openbox and returns once it manages the display.
+    // Starts openbox and returns once it has finished starting: it runs its
+    // start-up command then, which leaves a file here.
     bool start()
     {
+        if (!m_dir.isValid())
+            return false;
+        const QString ready = m_dir.filePath(QStringLiteral("ready"));
+        QFile::remove(ready);
         m_process.setProgram(program());
-        m_process.setArguments({QStringLiteral("--sm-disable")});
+        m_process.setArguments({QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                QStringLiteral("touch ") + ready});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(60000))
             return false;
         platform::X11DesktopSession session;
-        return QTest::qWaitFor([&] { return session.windowManagerRunning(); }, 60000);
+        return QTest::qWaitFor([&] { return QFile::exists(ready) && session.windowManagerRunning(); }, 60000);
     }
 
     // Ends openbox; true once the display has no window manager any more.
@@ -53,6 +61,7 @@ public:
 private:
     static QString program() { return QStandardPaths::findExecutable(QStringLiteral("openbox")); }
     QProcess m_process;
+    QTemporaryDir m_dir;
 };
 
 // A window titled "other", shown, exposed and asked to take activation.
