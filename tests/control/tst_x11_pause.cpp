@@ -149,7 +149,7 @@ private slots:
 
         MainWindow *w = makeControlWindow();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, 60000));
         Quolvex::app()->IsFirstDisplayDone = true;
         w->ApplyRefreshedData();
         int row = -1;

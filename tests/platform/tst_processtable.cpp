@@ -514,8 +514,8 @@ void TestProcessTable::execdProcessGoesByItsNewName()
 
     QCOMPARE(table.signalAll(oldName, SIGSTOP), 0);
     QCOMPARE(table.signalAll(oldName, SIGKILL), 0);
-    QThread::msleep(50);
-    QCOMPARE(ChildProcesses::stateOf(pid), 'S');
+    // Neither stopped nor killed: it goes on to sleep.
+    QVERIFY(ChildProcesses::waitForState(pid, 'S'));
     QCOMPARE(table.pidsOf(oldName).value(), QList<pid_t>{});
     QCOMPARE(table.pidsOf(newName).value(), QList<pid_t>{pid});
     QCOMPARE(table.stateOf(newName), QStringLiteral("S"));

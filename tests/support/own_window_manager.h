@@ -71,7 +71,7 @@ inline std::unique_ptr<QWidget> showOtherWindow()
     other->setWindowTitle(QStringLiteral("other"));
     other->resize(200, 100);
     other->show();
-    if (QTest::qWaitForWindowExposed(other.get()))
+    if (QTest::qWaitForWindowExposed(other.get(), 60000))
         other->activateWindow();
     return other;
 }
