@@ -106,8 +106,8 @@ private slots:
         auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
 
         QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"),
-                                  (readTrace(), QByteArray("display " + m_display + ": " + trace).constData()), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 60000);
+                                  (readTrace(), QByteArray("display " + m_display + ": " + trace).constData()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 20000);
         QVERIFY(trace.contains("✅ Test log depuis App.Open\n"));
         QVERIFY(trace.contains("🕒 Délai pause arrière-plan : 0 ms\n"));
         QVERIFY(trace.indexOf("✅ Test log depuis App.Open") < trace.indexOf("🕒 Délai pause arrière-plan"));
@@ -160,8 +160,8 @@ private slots:
         QVERIFY(quolvex.waitForStarted(60000));
         QByteArray trace;
         auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
-        QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), (readTrace(), trace.constData()), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), (readTrace(), trace.constData()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 20000);
         QVERIFY(trace.contains("⚠️ Barre d'outils indisponible : "));
         QVERIFY(!trace.contains("Étape de démarrage"));
 
@@ -190,7 +190,7 @@ private slots:
         first.setProcessEnvironment(m_env);
         first.start(binary(), {});
         QVERIFY(first.waitForStarted(60000));
-        QTRY_VERIFY_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), 20000);
         const pid_t firstPid = pid_t(first.processId());
         QCOMPARE(::kill(firstPid, SIGSTOP), 0);
         QVERIFY(testsupport::ChildProcesses::waitForState(firstPid, 'T'));

@@ -187,7 +187,7 @@ private slots:
                     return false;
             return true;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(allListed(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(allListed(), 20000);
 
         VirtualClock::enable();
         ModalRecorder modal;
@@ -211,12 +211,12 @@ private slots:
                         return false;
                 return true;
             }(),
-            60000);
+            20000);
         w->cpuAnalysisTimer->setEnabled(false);
 
         // Quit from the context menu: the program ends.
         chooseInContextMenu(w, quitter, QStringLiteral("Quit"));
-        QTRY_VERIFY_WITH_TIMEOUT(gone(quitPid), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(gone(quitPid), 20000);
         QCOMPARE(modal.texts(), QStringList());
 
         // Force quit after confirmation: every process of that exact name.
@@ -231,7 +231,7 @@ private slots:
         };
         chooseInContextMenu(w, stuck, QStringLiteral("Force quit..."));
         QTRY_VERIFY(confirmed);
-        QTRY_VERIFY_WITH_TIMEOUT(gone(stuck1) && gone(stuck2), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(gone(stuck1) && gone(stuck2), 20000);
         QVERIFY(!gone(twin));
         QCOMPARE(modal.texts(), QStringList());
 
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(ChildProcesses::waitForState(sleeperPid, 'T'));
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("▶ Resume"));
         QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(gone(sleeperPid), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(gone(sleeperPid), 20000);
         QCOMPARE(w->AppStateList.value(sleeper), QStringLiteral("Active"));
         QCOMPARE(modal.texts(), QStringList());
 

@@ -29,14 +29,14 @@ class MainWindowX11Test : public QObject {
         MainWindow *w = MainWindow::instance();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w, 60000));
-        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 20000);
 
         // The loading window comes up in front without taking activation.
         // (The main window closes it by itself two seconds after its first
         // display, which on a loaded machine may come first.)
         QPointer<LoadAppLaunch> loading = LoadAppLaunch::instance();
         loading->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!loading || (loading->windowHandle() && loading->windowHandle()->isExposed()), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loading || (loading->windowHandle() && loading->windowHandle()->isExposed()), 20000);
         QTest::qWait(500);
         QVERIFY(w->isActiveWindow());
         QVERIFY(!MonitoringManager::IsMonitoringPaused);
@@ -48,20 +48,20 @@ class MainWindowX11Test : public QObject {
             w->AppListBox->AddRow({n, QStringLiteral("Active"), QStringLiteral("⚪ Idle")});
         w->AdjustWindowHeightToList();
         QCOMPARE(w->TargetHeight, qint64(241));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->ResizeWindowTimer->enabled(), 60000);
-        QTRY_COMPARE_WITH_TIMEOUT(w->WindowHeight(), 241, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ResizeWindowTimer->enabled(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->WindowHeight(), 241, 20000);
         QCOMPARE(w->AppListBox->height(), 153);
 
         // Another window takes activation: monitoring is suspended.
         const auto other = showOtherWindow();
         QVERIFY(QTest::qWaitForWindowExposed(other.get(), 60000));
-        QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 20000);
         QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("Monitoring paused in background"));
         QVERIFY(!w->AppListBox->isEnabled());
 
         // Back to the main window: monitoring runs again.
         w->activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(!MonitoringManager::IsMonitoringPaused, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!MonitoringManager::IsMonitoringPaused, 20000);
         QVERIFY(w->AppListBox->isEnabled());
         QVERIFY(w->AppListBoxOverlay->isHidden());
         QVERIFY(w->AutoRefreshTimer->isActive());

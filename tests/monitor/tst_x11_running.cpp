@@ -10,6 +10,7 @@
 #include "platform/datafolder.h"
 #include "platform/desktopsession.h"
 #include "platform/desktopsession_x11.h"
+#include "support/own_window_manager.h"
 #include "support/private_display.h"
 #include "support/private_home.h"
 
@@ -77,7 +78,8 @@ private:
     QString m_display;
     QByteArray m_qtDisplay;
     testsupport::PrivateDisplay m_xserver;
-    QList<QProcess *> m_children; // X programs and the window manager
+    testsupport::OwnWindowManager m_wm; // on m_xserver
+    QList<QProcess *> m_children; // X programs
     bool m_started = false;
     framework::ModalRecorder m_modal;
 };
@@ -105,6 +107,7 @@ void TestX11Running::cleanup()
     // A search left behind by a failed row would hold the next row's list.
     if (MainWindow *w = MainWindow::existing(); w && !w->SearchText.isEmpty())
         w->SearchTextChanged(nullptr, QString());
+    m_wm.stop();
     if (!m_qtDisplay.isEmpty())
         qputenv("DISPLAY", m_qtDisplay);
     for (QProcess *p : std::as_const(m_children)) {
@@ -186,7 +189,7 @@ void TestX11Running::typeSearch(const QString &text)
     QTest::keyClick(field, Qt::Key_Backspace);
     if (!text.isEmpty())
         QTest::keyClicks(field, text);
-    QTRY_COMPARE_WITH_TIMEOUT(w->SearchText, text, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->SearchText, text, 20000);
 }
 
 void TestX11Running::running_data()
@@ -208,10 +211,10 @@ void TestX11Running::running()
     auto *session = dynamic_cast<platform::X11DesktopSession *>(&platform::DesktopSession::instance());
     QVERIFY(session);
     if (windowManager) {
-        if (!QFileInfo::exists(QStringLiteral("/usr/bin/openbox")))
+        if (!testsupport::OwnWindowManager::installed())
             QSKIP("openbox missing");
-        QVERIFY(startChild(QStringLiteral("/usr/bin/openbox"), QStringLiteral("openbox"), {}));
-        QTRY_VERIFY_WITH_TIMEOUT(session->windowManagerRunning(), 60000);
+        // Windows mapped while it is still starting may never show.
+        QVERIFY(m_wm.start());
     } else {
         QVERIFY(!session->windowManagerRunning());
     }
@@ -222,7 +225,7 @@ void TestX11Running::running()
         QVERIFY(startChild(QStringLiteral("/usr/bin/xmessage"), name, {QStringLiteral("Hello from ") + name}));
     QTRY_VERIFY2_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).size() == 3,
                               qPrintable(session->regularAppNames().value_or(QStringList()).join(QLatin1Char(','))),
-                              60000);
+                              20000);
 
     if (!m_started) {
         m_started = true;
@@ -235,7 +238,7 @@ void TestX11Running::running()
     QCOMPARE(period, 1500);
 
     // The three programs, by name, and nothing else of this display.
-    QTRY_VERIFY_WITH_TIMEOUT(sorted(rowNames()) == sorted(first), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(sorted(rowNames()) == sorted(first), 20000);
 
     // A fourth one appears at the next refresh: counted in rebuilds of the
     // list, which a loaded machine delays but does not skip (the rebuild
@@ -245,9 +248,9 @@ void TestX11Running::running()
     QObject::connect(w->ApplyRefreshedDataTimer, &framework::Timer::Action, &counter, [&] { ++rebuilds; });
     const QString late = QStringLiteral("xmD") + tag;
     QVERIFY(startChild(QStringLiteral("/usr/bin/xmessage"), late, {QStringLiteral("late")}));
-    QTRY_VERIFY_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).contains(late), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).contains(late), 20000);
     const int listedAt = rebuilds;
-    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(late), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(late), 20000);
     QVERIFY2(rebuilds <= listedAt + 2, qPrintable(QString::number(rebuilds - listedAt)));
 
     // Stopped: paused at the next pass, shown by the rebuild after it.
@@ -261,21 +264,21 @@ void TestX11Running::running()
     const pid_t stoppedPid = pid_t(stopped->processId());
     auto keepStopped = [stoppedPid] { return ::kill(stoppedPid, SIGSTOP) == 0; };
     QVERIFY(keepStopped());
-    QTRY_VERIFY_WITH_TIMEOUT(keepStopped() && cell(first[1], 1) == kPaused, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(keepStopped() && cell(first[1], 1) == kPaused, 20000);
     QCOMPARE(cell(first[1], 2), kPaused);
     QCOMPARE(cell(first[0], 1), QStringLiteral("Active"));
 
     // Busy: a non-idle impact label within two passes.
     const QString busy = QStringLiteral("busy") + tag;
     QVERIFY(startChild(QCoreApplication::applicationFilePath(), busy, {QStringLiteral("--busy-window")}));
-    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(busy), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(busy), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!cell(busy, 2).isEmpty() && !cell(busy, 2).startsWith(QStringLiteral("⚪"))
                                  && !cell(busy, 2).startsWith(QStringLiteral("⌛")),
-                             60000);
+                             20000);
     QVERIFY(w->GetGlobalCPUUsage(busy) > 1.0);
 
     // The search narrows the list and clearing it restores it.
-    QTRY_COMPARE_WITH_TIMEOUT(rowNames().size(), 5, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowNames().size(), 5, 20000);
     const QStringList all = rowNames();
     typeSearch(QStringLiteral("XMB"));
     QCOMPARE(rowNames(), QStringList{first[1]});

@@ -7,6 +7,7 @@
 #include "support/private_home.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -161,9 +162,15 @@ void TestX11DesktopSession::withWindowManager()
     if (session.windowManagerRunning())
         QSKIP("a window manager already runs on this display");
     const QString wmName = QStringLiteral("qwm") + u;
-    const pid_t wm = children.start(QStringLiteral("/usr/bin/openbox"), wmName, {QStringLiteral("--sm-disable")});
+    // Windows mapped while it is still starting may never show: it has
+    // started once it runs its start-up command.
+    QTemporaryDir dir;
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    const pid_t wm = children.start(QStringLiteral("/usr/bin/openbox"), wmName,
+                                    {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                     QStringLiteral("touch ") + ready});
     QVERIFY(wm);
-    QVERIFY(waitUntil([&] { return session.windowManagerRunning(); }));
+    QVERIFY(waitUntil([&] { return QFile::exists(ready) && session.windowManagerRunning(); }));
 
     const QString a = QStringLiteral("qwa") + u, b = QStringLiteral("qwb (Beta) ") + u;
     const pid_t pa = startApp(children, a);
