@@ -110,6 +110,9 @@ void TestX11Running::cleanup()
     m_wm.stop();
     if (!m_qtDisplay.isEmpty())
         qputenv("DISPLAY", m_qtDisplay);
+    // The program's desktop session lets go of the private server while it
+    // still runs: the next row's server may get the same display name.
+    platform::DesktopSession::instance().regularAppNames();
     for (QProcess *p : std::as_const(m_children)) {
         if (p->state() != QProcess::NotRunning) {
             ::kill(pid_t(p->processId()), SIGCONT);

@@ -453,6 +453,7 @@ void TestProcessTable::namesDifferingInInvalidBytesStayApart()
     const pid_t a = forkNamed(first), b = forkNamed(second);
     QVERIFY(a > 0 && b > 0);
     QVERIFY(waitForComm(a, first) && waitForComm(b, second));
+    QVERIFY(ChildProcesses::waitForState(a, 'S') && ChildProcesses::waitForState(b, 'S')); // in pause()
 
     LinuxProcessTable table;
     const QString firstName = platform::nameFromBytes(first), secondName = platform::nameFromBytes(second);
