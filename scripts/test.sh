@@ -7,7 +7,5 @@ scripts/setup.sh
 scripts/build.sh
 build="${BUILD_DIR:-build}"
 cd "$build"
-# The display tests wait on real X servers and real processes: on a loaded
-# machine a test that failed gets one more run before it counts as failed.
 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"
+  ctest --output-on-failure -j"$(nproc)" "$@"

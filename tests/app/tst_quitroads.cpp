@@ -70,7 +70,7 @@ private slots:
             if (pending)
                 ::raise(SIGTERM);
         });
-        QTimer::singleShot(5000, app, [] { QCoreApplication::exit(99); });
+        QTimer::singleShot(60000, app, [] { QCoreApplication::exit(99); });
 
         const int code = QCoreApplication::exec();
         QCoreApplication::removePostedEvents(app, QEvent::Quit);
@@ -97,7 +97,7 @@ private slots:
             return 0;
         };
         QTimer::singleShot(0, app, [] { ::raise(SIGTERM); });
-        QTimer::singleShot(5000, app, [] { QCoreApplication::exit(99); });
+        QTimer::singleShot(60000, app, [] { QCoreApplication::exit(99); });
         const int code = QCoreApplication::exec();
         QCoreApplication::removePostedEvents(app, QEvent::Quit);
         QCOMPARE(code, 0);

@@ -381,7 +381,7 @@ private:
         bool handedOver = false;
         QThread *launch = QThread::create([&] { handedOver = platform::SingleInstance(name).sendReopen(3000); });
         launch->start();
-        const bool finished = QTest::qWaitFor([&] { return launch->isFinished(); }, 5000);
+        const bool finished = QTest::qWaitFor([&] { return launch->isFinished(); }, 60000);
         if (!finished)
             launch->wait();
         delete launch;

@@ -172,13 +172,13 @@ private slots:
         quolvex.setProcessEnvironment(m_env);
         quolvex.setProcessChannelMode(QProcess::SeparateChannels);
         quolvex.start(binary(), {});
-        QVERIFY(quolvex.waitForStarted(5000));
+        QVERIFY(quolvex.waitForStarted(60000));
         QByteArray trace;
         auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
 
         QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"),
-                                  (readTrace(), QByteArray("display " + m_display + ": " + trace).constData()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 10000);
+                                  (readTrace(), QByteArray("display " + m_display + ": " + trace).constData()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 20000);
         QVERIFY(trace.contains("✅ Test log depuis App.Open\n"));
         QVERIFY(trace.contains("🕒 Délai pause arrière-plan : 0 ms\n"));
         QVERIFY(trace.indexOf("✅ Test log depuis App.Open") < trace.indexOf("🕒 Délai pause arrière-plan"));
@@ -193,7 +193,7 @@ private slots:
         quiet.remove(QStringLiteral("QUOLVEX_TRACE"));
         second.setProcessEnvironment(quiet);
         second.start(binary(), {});
-        QVERIFY(second.waitForFinished(5000));
+        QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.readAllStandardError(), QByteArray());
@@ -211,7 +211,7 @@ private slots:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(quolvex.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quolvex.exitCode(), 0);
-        QVERIFY(testsupport::ChildProcesses::waitForState(frozen, 'S', 2000));
+        QVERIFY(testsupport::ChildProcesses::waitForState(frozen, 'S'));
         QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 0, 10000); // and ends with it
         readTrace();
         QVERIFY(trace.contains("🛑 Signal de fin reçu : SIGTERM"));
@@ -291,25 +291,25 @@ private slots:
         QProcess quolvex;
         quolvex.setProcessEnvironment(m_env);
         quolvex.start(alone, {});
-        QVERIFY(quolvex.waitForStarted(5000));
+        QVERIFY(quolvex.waitForStarted(60000));
         QByteArray trace;
         auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
-        QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), (readTrace(), trace.constData()), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), (readTrace(), trace.constData()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 20000);
         QVERIFY(trace.contains("⚠️ Barre d'outils indisponible : "));
         QVERIFY(!trace.contains("Étape de démarrage"));
 
         QProcess second;
         second.setProcessEnvironment(m_env);
         second.start(alone, {});
-        QVERIFY(second.waitForFinished(5000));
+        QVERIFY(second.waitForFinished(60000));
         QCOMPARE(second.exitCode(), 0);
         QTest::qWait(500);
         QCOMPARE(quolvex.state(), QProcess::Running);
         QVERIFY(windowTitled(m_display, "Quolvex"));
 
         QCOMPARE(::kill(pid_t(quolvex.processId()), SIGTERM), 0);
-        QVERIFY(quolvex.waitForFinished(3000));
+        QVERIFY(quolvex.waitForFinished(60000));
         QCOMPARE(quolvex.exitStatus(), QProcess::NormalExit);
         QCOMPARE(quolvex.exitCode(), 0);
         readTrace();
@@ -323,8 +323,8 @@ private slots:
         QProcess first;
         first.setProcessEnvironment(m_env);
         first.start(binary(), {});
-        QVERIFY(first.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), 10000);
+        QVERIFY(first.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), 20000);
         const pid_t firstPid = pid_t(first.processId());
         QCOMPARE(::kill(firstPid, SIGSTOP), 0);
         QVERIFY(testsupport::ChildProcesses::waitForState(firstPid, 'T'));
@@ -332,7 +332,7 @@ private slots:
         QProcess second;
         second.setProcessEnvironment(m_env);
         second.start(binary(), {});
-        const bool ended = second.waitForFinished(6000);
+        const bool ended = second.waitForFinished(60000);
         QCOMPARE(::kill(firstPid, SIGCONT), 0);
         if (!ended) {
             second.kill();
@@ -345,11 +345,11 @@ private slots:
         QProcess third;
         third.setProcessEnvironment(m_env);
         third.start(binary(), {});
-        QVERIFY(third.waitForFinished(5000));
+        QVERIFY(third.waitForFinished(60000));
         QCOMPARE(third.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
         QCOMPARE(::kill(firstPid, SIGTERM), 0);
-        QVERIFY(first.waitForFinished(5000));
+        QVERIFY(first.waitForFinished(60000));
         QCOMPARE(first.exitCode(), 0);
     }
 };

@@ -64,10 +64,10 @@ bool waitFor(const std::function<bool()> &ok, int ms)
     return true;
 }
 
-bool allIn(const QList<pid_t> &pids, char state, int ms)
+bool allIn(const QList<pid_t> &pids, char state)
 {
     for (pid_t p : pids)
-        if (!ChildProcesses::waitForState(p, state, ms))
+        if (!ChildProcesses::waitForState(p, state))
             return false;
     return true;
 }
@@ -85,7 +85,7 @@ QList<pid_t> startWindowApp(ChildProcesses &kids, const QString &name)
             const auto pids = table.pidsOf(name);
             return names && names->contains(name) && pids && pids->size() == 3;
         },
-        10000);
+        60000);
     return up ? table.pidsOf(name).value_or(QList<pid_t>()) : QList<pid_t>();
 }
 
@@ -115,11 +115,11 @@ int quitScenarioMain(int argc, char **argv)
     w->AppStateList.insert(name, QStringLiteral("Active"));
     selectRows(w, {0});
     w->PauseApp(name);
-    if (!allIn({a, b}, 'T', 1000))
+    if (!allIn({a, b}, 'T'))
         return 2;
     app.ResumeAppsAndQuit();
     QCoreApplication::processEvents();
-    return allIn({a, b}, 'S', 1000) ? 0 : 3;
+    return allIn({a, b}, 'S') ? 0 : 3;
 }
 
 } // namespace
@@ -149,7 +149,7 @@ private slots:
 
         MainWindow *w = makeControlWindow();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, 60000));
         Quolvex::app()->IsFirstDisplayDone = true;
         w->ApplyRefreshedData();
         int row = -1;
@@ -160,11 +160,11 @@ private slots:
         w->AppStateList.insert(name, QStringLiteral("Active")); // as the sampler finds it
         w->AppListBox->SetSelectedRowIndex(row);
 
-        QElapsedTimer t;
-        t.start();
+        // The click itself stops them, not a later event.
+        const quint64 stops = platform::ProcessTable::stopsSent();
         press(w, name);
-        QVERIFY(allIn(pids, 'T', 1000));
-        QVERIFY(t.elapsed() < 1000);
+        QCOMPARE(platform::ProcessTable::stopsSent(), stops + 3);
+        QVERIFY(allIn(pids, 'T'));
         row = w->AppListBox->SelectedRowIndex();
         QCOMPARE(w->AppListBox->CellTextAt(row, 0), name);
         QCOMPARE(w->AppListBox->CellTextAt(row, 1), P);
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("▶ Resume"));
 
         press(w, name);
-        QVERIFY(allIn(pids, 'S', 1000));
+        QVERIFY(allIn(pids, 'S'));
         QCOMPARE(w->AppListBox->CellTextAt(row, 1), QStringLiteral("Active"));
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("⏸ Pause"));
 
@@ -195,7 +195,7 @@ private slots:
         p.setProcessChannelMode(QProcess::ForwardedChannels);
         p.start(QStringLiteral("unshare"), {QStringLiteral("-Urpf"), QStringLiteral("--mount-proc"), self(),
                                             QStringLiteral("--quit-scenario")});
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 0);
     }
 };

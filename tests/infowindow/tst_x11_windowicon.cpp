@@ -22,7 +22,7 @@ private slots:
         w.setWindowTitle(QStringLiteral("qvx-icon-window"));
         w.setWindowIcon(QIcon(red));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, 60000));
 
         platform::X11DesktopSession session;
         QImage icon;

@@ -6,6 +6,7 @@
 // field do their work.
 
 #include "framework/modal.h"
+#include "infowindow/infoswin.h"
 #include "mainwindow/forcequitwindow.h"
 #include "platform/desktopsession.h"
 #include "platform/filemanager.h"
@@ -13,6 +14,7 @@
 #include "support/own_window_manager.h"
 #include "support/platform_children.h"
 #include "support/platform_fakes.h"
+#include "support/private_display.h"
 #include "support/testmain.h"
 #include "toolbar/platformclasses.h"
 #include "toolbar/zoltoolbar.h"
@@ -28,8 +30,6 @@
 #include <QToolButton>
 
 #include <csignal>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,10 +124,13 @@ private slots:
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server (Xvfb) of its own");
         testsupport::prepareMainWindowTestEnvironment(m_dir);
+        // The details window opens for administrators only; whoever runs the
+        // test counts as one here.
+        InfosWin::AdminCheck = [] { return true; };
 
         if (!testsupport::OwnWindowManager::installed())
             QSKIP("openbox is not installed");
-        QVERIFY(m_wm.start(800));
+        QVERIFY(m_wm.start());
 
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("test-fm"));
         if (bus.isConnected() && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"))) {
@@ -146,6 +149,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        InfosWin::AdminCheck = nullptr;
         platform::FileManager::setInstance(nullptr);
         if (m_fm) {
             QDBusConnection::disconnectFromBus(QStringLiteral("test-fm"));
@@ -183,7 +187,7 @@ private slots:
                     return false;
             return true;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(allListed(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(allListed(), 20000);
 
         VirtualClock::enable();
         ModalRecorder modal;
@@ -191,7 +195,7 @@ private slots:
         MainWindow *w = MainWindow::instance();
         w->show();
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w, 5000));
+        QVERIFY(QTest::qWaitForWindowActive(w, 60000));
 
         // The real list of the desktop, then a sampling pass fills the state table.
         VirtualClock::advance(60);
@@ -207,12 +211,12 @@ private slots:
                         return false;
                 return true;
             }(),
-            10000);
+            20000);
         w->cpuAnalysisTimer->setEnabled(false);
 
         // Quit from the context menu: the program ends.
         chooseInContextMenu(w, quitter, QStringLiteral("Quit"));
-        QTRY_VERIFY_WITH_TIMEOUT(gone(quitPid), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(gone(quitPid), 20000);
         QCOMPARE(modal.texts(), QStringList());
 
         // Force quit after confirmation: every process of that exact name.
@@ -227,7 +231,7 @@ private slots:
         };
         chooseInContextMenu(w, stuck, QStringLiteral("Force quit..."));
         QTRY_VERIFY(confirmed);
-        QTRY_VERIFY_WITH_TIMEOUT(gone(stuck1) && gone(stuck2), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(gone(stuck1) && gone(stuck2), 20000);
         QVERIFY(!gone(twin));
         QCOMPARE(modal.texts(), QStringList());
 
@@ -245,14 +249,14 @@ private slots:
         // Shortcuts: pause (the process stops), then quit, which continues the
         // paused program first so it can close its window.
         w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w, 5000));
+        QVERIFY(QTest::qWaitForWindowActive(w, 60000));
         w->AppListBox->SetSelectedRowIndex(rowOf(w, sleeper));
         w->AppListBox->setFocus();
         QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(ChildProcesses::waitForState(sleeperPid, 'T'));
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("▶ Resume"));
         QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(gone(sleeperPid), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(gone(sleeperPid), 20000);
         QCOMPARE(w->AppStateList.value(sleeper), QStringLiteral("Active"));
         QCOMPARE(modal.texts(), QStringList());
 
@@ -293,65 +297,17 @@ private slots:
     }
 };
 
-namespace {
-
 // A display of this test's own: the window manager it runs there must not
 // change what the other X tests, which share the suite's display, see.
-class PrivateDisplay {
-public:
-    bool start()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            // The server goes with the test, however the test ends.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
-            const QByteArray fd = QByteArray::number(fds[1]);
-            // -noreset: a server that resets when its last client leaves
-            // refuses the clients that connect meanwhile.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        ::close(fds[1]);
-        if (m_pid < 0) {
-            ::close(fds[0]);
-            return false;
-        }
-        QByteArray number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number.append(c);
-        ::close(fds[0]);
-        if (number.isEmpty())
-            return false;
-        qputenv("DISPLAY", ":" + number);
-        return true;
-    }
-    ~PrivateDisplay()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_pid = 0;
-};
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
-    PrivateDisplay display;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") && !display.start()) {
+    testsupport::PrivateDisplay display;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
         // No Xvfb of our own: the test runs nowhere rather than disturb others.
-        qunsetenv("DISPLAY");
+        if (display.start())
+            qputenv("DISPLAY", display.name());
+        else
+            qunsetenv("DISPLAY");
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

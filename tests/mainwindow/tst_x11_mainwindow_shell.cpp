@@ -8,6 +8,8 @@
 #include "support/own_window_manager.h"
 #include "support/testmain.h"
 
+#include <QPointer>
+#include <QWindow>
 #include <QTest>
 
 using namespace testsupport;
@@ -26,17 +28,19 @@ class MainWindowX11Test : public QObject {
 
         MainWindow *w = MainWindow::instance();
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(w, 60000));
+        QTRY_VERIFY_WITH_TIMEOUT(w->isActiveWindow(), 20000);
 
         // The loading window comes up in front without taking activation.
-        LoadAppLaunch *loading = LoadAppLaunch::instance();
+        // (The main window closes it by itself two seconds after its first
+        // display, which on a loaded machine may come first.)
+        QPointer<LoadAppLaunch> loading = LoadAppLaunch::instance();
         loading->show();
-        QVERIFY(QTest::qWaitForWindowExposed(loading));
+        QTRY_VERIFY_WITH_TIMEOUT(!loading || (loading->windowHandle() && loading->windowHandle()->isExposed()), 20000);
         QTest::qWait(500);
         QVERIFY(w->isActiveWindow());
         QVERIFY(!MonitoringManager::IsMonitoringPaused);
-        delete loading;
+        delete loading.data();
 
         // Height fit to four rows: 88 points around the list, 32 per row and one more.
         w->AppListBox->RemoveAllRows();
@@ -44,20 +48,20 @@ class MainWindowX11Test : public QObject {
             w->AppListBox->AddRow({n, QStringLiteral("Active"), QStringLiteral("⚪ Idle")});
         w->AdjustWindowHeightToList();
         QCOMPARE(w->TargetHeight, qint64(241));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->ResizeWindowTimer->enabled(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(w->WindowHeight(), 241, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->ResizeWindowTimer->enabled(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->WindowHeight(), 241, 20000);
         QCOMPARE(w->AppListBox->height(), 153);
 
         // Another window takes activation: monitoring is suspended.
         const auto other = showOtherWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(other.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(other.get(), 60000));
+        QTRY_VERIFY_WITH_TIMEOUT(MonitoringManager::IsMonitoringPaused, 20000);
         QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("Monitoring paused in background"));
         QVERIFY(!w->AppListBox->isEnabled());
 
         // Back to the main window: monitoring runs again.
         w->activateWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(!MonitoringManager::IsMonitoringPaused, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!MonitoringManager::IsMonitoringPaused, 20000);
         QVERIFY(w->AppListBox->isEnabled());
         QVERIFY(w->AppListBoxOverlay->isHidden());
         QVERIFY(w->AutoRefreshTimer->isActive());

@@ -155,10 +155,10 @@ void TestSampler::literalNamesOnRealChildren()
     }
     // Wait until exec has renamed them.
     platform::LinuxProcessTable table;
-    QTRY_VERIFY_WITH_TIMEOUT(table.stateOf(names[0]) != QString() && table.stateOf(names[3]) != QString(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(table.stateOf(names[0]) != QString() && table.stateOf(names[3]) != QString(), 20000);
 
     ::kill(pid_t(children[0]->processId()), SIGSTOP);
-    QTRY_COMPARE_WITH_TIMEOUT(table.stateOf(names[0]), QStringLiteral("T"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(table.stateOf(names[0]), QStringLiteral("T"), 20000);
 
     tables::AppTables t;
     const QHash<QString, QString> &states = t.AppStateList, &cpus = t.AppCPUList;

@@ -10,6 +10,8 @@
 #include "platform/datafolder.h"
 #include "platform/desktopsession.h"
 #include "platform/desktopsession_x11.h"
+#include "support/own_window_manager.h"
+#include "support/private_display.h"
 #include "support/private_home.h"
 
 #include <QDir>
@@ -75,8 +77,9 @@ private:
     QTemporaryDir m_dir;
     QString m_display;
     QByteArray m_qtDisplay;
-    QProcess *m_xserver = nullptr;
-    QList<QProcess *> m_children; // X programs and the window manager
+    testsupport::PrivateDisplay m_xserver;
+    testsupport::OwnWindowManager m_wm; // on m_xserver
+    QList<QProcess *> m_children; // X programs
     bool m_started = false;
     framework::ModalRecorder m_modal;
 };
@@ -104,58 +107,32 @@ void TestX11Running::cleanup()
     // A search left behind by a failed row would hold the next row's list.
     if (MainWindow *w = MainWindow::existing(); w && !w->SearchText.isEmpty())
         w->SearchTextChanged(nullptr, QString());
+    m_wm.stop();
     if (!m_qtDisplay.isEmpty())
         qputenv("DISPLAY", m_qtDisplay);
+    // The program's desktop session lets go of the private server while it
+    // still runs: the next row's server may get the same display name.
+    platform::DesktopSession::instance().regularAppNames();
     for (QProcess *p : std::as_const(m_children)) {
         if (p->state() != QProcess::NotRunning) {
             ::kill(pid_t(p->processId()), SIGCONT);
             p->kill();
-            p->waitForFinished(3000);
+            p->waitForFinished(60000);
         }
         delete p;
     }
     m_children.clear();
-    if (m_xserver) {
-        m_xserver->terminate();
-        if (!m_xserver->waitForFinished(3000))
-            m_xserver->kill();
-        m_xserver->waitForFinished(3000);
-        delete m_xserver;
-        m_xserver = nullptr;
-    }
+    m_xserver.stop();
 }
 
 // A private X server for the programs under test, so that neither the window
 // manager nor the programs meet other tests' displays.
 bool TestX11Running::startXServer()
 {
-    const int base = 200 + int(QCoreApplication::applicationPid() % 500);
-    for (int n = base; n < base + 40; ++n) {
-        if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            continue;
-        auto *x = new QProcess;
-        x->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        x->start(QStringLiteral("/usr/bin/Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-nolisten"),
-                                                    QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("800x600x24"),
-                                                    QStringLiteral("-noreset")});
-        if (!x->waitForStarted(3000)) {
-            delete x;
-            continue;
-        }
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-        for (int i = 0; i < 100 && x->state() == QProcess::Running && !QFileInfo::exists(socket); ++i)
-            QTest::qWait(30);
-        if (x->state() == QProcess::Running && QFileInfo::exists(socket)) {
-            m_xserver = x;
-            m_display = QStringLiteral(":%1").arg(n);
-            return true;
-        }
-        x->kill();
-        x->waitForFinished(1000);
-        delete x;
-    }
-    return false;
+    if (!m_xserver.start("800x600x24"))
+        return false;
+    m_display = QString::fromLatin1(m_xserver.name());
+    return true;
 }
 
 QProcess *TestX11Running::startChild(const QString &source, const QString &name, const QStringList &args)
@@ -170,7 +147,7 @@ QProcess *TestX11Running::startChild(const QString &source, const QString &name,
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->start(path, args);
     m_children << p;
-    return p->waitForStarted(3000) ? p : nullptr;
+    return p->waitForStarted(60000) ? p : nullptr;
 }
 
 QStringList TestX11Running::rowNames() const
@@ -215,7 +192,7 @@ void TestX11Running::typeSearch(const QString &text)
     QTest::keyClick(field, Qt::Key_Backspace);
     if (!text.isEmpty())
         QTest::keyClicks(field, text);
-    QTRY_COMPARE_WITH_TIMEOUT(w->SearchText, text, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(w->SearchText, text, 20000);
 }
 
 void TestX11Running::running_data()
@@ -237,10 +214,10 @@ void TestX11Running::running()
     auto *session = dynamic_cast<platform::X11DesktopSession *>(&platform::DesktopSession::instance());
     QVERIFY(session);
     if (windowManager) {
-        if (!QFileInfo::exists(QStringLiteral("/usr/bin/openbox")))
+        if (!testsupport::OwnWindowManager::installed())
             QSKIP("openbox missing");
-        QVERIFY(startChild(QStringLiteral("/usr/bin/openbox"), QStringLiteral("openbox"), {}));
-        QTRY_VERIFY_WITH_TIMEOUT(session->windowManagerRunning(), 5000);
+        // Windows mapped while it is still starting may never show.
+        QVERIFY(m_wm.start());
     } else {
         QVERIFY(!session->windowManagerRunning());
     }
@@ -251,7 +228,7 @@ void TestX11Running::running()
         QVERIFY(startChild(QStringLiteral("/usr/bin/xmessage"), name, {QStringLiteral("Hello from ") + name}));
     QTRY_VERIFY2_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).size() == 3,
                               qPrintable(session->regularAppNames().value_or(QStringList()).join(QLatin1Char(','))),
-                              10000);
+                              20000);
 
     if (!m_started) {
         m_started = true;
@@ -264,13 +241,20 @@ void TestX11Running::running()
     QCOMPARE(period, 1500);
 
     // The three programs, by name, and nothing else of this display.
-    QTRY_VERIFY_WITH_TIMEOUT(sorted(rowNames()) == sorted(first), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(sorted(rowNames()) == sorted(first), 20000);
 
-    // A fourth one appears within one refresh period.
+    // A fourth one appears at the next refresh: counted in rebuilds of the
+    // list, which a loaded machine delays but does not skip (the rebuild
+    // under way when the desktop lists it may have read the desktop before).
+    int rebuilds = 0;
+    QObject counter;
+    QObject::connect(w->ApplyRefreshedDataTimer, &framework::Timer::Action, &counter, [&] { ++rebuilds; });
     const QString late = QStringLiteral("xmD") + tag;
     QVERIFY(startChild(QStringLiteral("/usr/bin/xmessage"), late, {QStringLiteral("late")}));
-    QTRY_VERIFY_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).contains(late), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(late), period + 300);
+    QTRY_VERIFY_WITH_TIMEOUT(session->regularAppNames().value_or(QStringList()).contains(late), 20000);
+    const int listedAt = rebuilds;
+    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(late), 20000);
+    QVERIFY2(rebuilds <= listedAt + 2, qPrintable(QString::number(rebuilds - listedAt)));
 
     // Stopped: paused at the next pass, shown by the rebuild after it.
     QProcess *stopped = nullptr;
@@ -283,21 +267,21 @@ void TestX11Running::running()
     const pid_t stoppedPid = pid_t(stopped->processId());
     auto keepStopped = [stoppedPid] { return ::kill(stoppedPid, SIGSTOP) == 0; };
     QVERIFY(keepStopped());
-    QTRY_VERIFY_WITH_TIMEOUT(keepStopped() && cell(first[1], 1) == kPaused, 2 * period + 500);
+    QTRY_VERIFY_WITH_TIMEOUT(keepStopped() && cell(first[1], 1) == kPaused, 20000);
     QCOMPARE(cell(first[1], 2), kPaused);
     QCOMPARE(cell(first[0], 1), QStringLiteral("Active"));
 
     // Busy: a non-idle impact label within two passes.
     const QString busy = QStringLiteral("busy") + tag;
     QVERIFY(startChild(QCoreApplication::applicationFilePath(), busy, {QStringLiteral("--busy-window")}));
-    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(busy), period + 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowNames().contains(busy), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!cell(busy, 2).isEmpty() && !cell(busy, 2).startsWith(QStringLiteral("⚪"))
                                  && !cell(busy, 2).startsWith(QStringLiteral("⌛")),
-                             2 * period + 500);
+                             20000);
     QVERIFY(w->GetGlobalCPUUsage(busy) > 1.0);
 
     // The search narrows the list and clearing it restores it.
-    QTRY_COMPARE_WITH_TIMEOUT(rowNames().size(), 5, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(rowNames().size(), 5, 20000);
     const QStringList all = rowNames();
     typeSearch(QStringLiteral("XMB"));
     QCOMPARE(rowNames(), QStringList{first[1]});

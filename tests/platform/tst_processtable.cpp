@@ -4,6 +4,7 @@
 #include "platform/processtable_linux.h"
 #include "support/platform_children.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -12,8 +13,12 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
+#include <tuple>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <ctime>
 #include <unistd.h>
 
 using platform::LinuxProcessTable;
@@ -76,6 +81,40 @@ pid_t forkRenaming(const QByteArray &from, const QByteArray &to)
     return pid;
 }
 
+// A process's CPU time and age as the kernel counts them, at one moment.
+struct CpuReading {
+    double cpu = 0;   // seconds of CPU used
+    double start = 0; // start, seconds after boot
+    double at = 0;    // the moment of reading, seconds after boot
+};
+
+// The least and the most the average over its life can be at a moment
+// between two readings.
+std::pair<double, double> lifetimePercent(const CpuReading &before, const CpuReading &after)
+{
+    return {before.cpu / (after.at - after.start) * 100, after.cpu / (before.at - before.start) * 100};
+}
+
+CpuReading readCpu(pid_t pid)
+{
+    CpuReading r;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    const QByteArray line = f.readAll();
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    r.at = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    // After the name: state is field 3, utime 14, stime 15, starttime 22.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return r;
+    const double hz = double(sysconf(_SC_CLK_TCK));
+    r.cpu = (fields.at(11).toDouble() + fields.at(12).toDouble()) / hz;
+    r.start = fields.at(19).toDouble() / hz;
+    return r;
+}
+
 void endForked(pid_t pid)
 {
     ::kill(pid, SIGKILL);
@@ -84,7 +123,9 @@ void endForked(pid_t pid)
 
 bool waitForComm(pid_t pid, const QByteArray &comm)
 {
-    for (int i = 0; i < 1000; ++i) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
         QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
         if (f.open(QIODevice::ReadOnly) && f.readAll() == comm + '\n')
             return true;
@@ -253,37 +294,66 @@ void TestProcessTable::cpuRecentVersusLifetime()
     QVERIFY(children.startSleeper(idle));
     QVERIFY(b);
     const QRegularExpression awkNumber(QStringLiteral("^(0|[1-9][0-9]*)(\\.[0-9])?$"));
+    // How much of a core the busy child gets depends on the machine's load:
+    // each figure is checked against the child's own counters, read just
+    // before and just after the table reads them.
+    const auto figure = [&](LinuxProcessTable &table, CpuReading &before, CpuReading &after) {
+        before = readCpu(b);
+        const QString text = table.cpuText(busy);
+        after = readCpu(b);
+        return text;
+    };
+    const auto inRange = [](const QString &text, double low, double high) {
+        return text.toDouble() >= low - 0.1 && text.toDouble() <= high + 0.1;
+    };
+    const auto range = [](double low, double high) { return QStringLiteral(" not in %1..%2").arg(low).arg(high); };
+    const auto waitForCpu = [&](double seconds) {
+        QElapsedTimer t;
+        t.start();
+        while (readCpu(b).cpu < seconds && t.elapsed() < 60000)
+            QThread::msleep(10);
+        return readCpu(b).cpu >= seconds;
+    };
+    QVERIFY(waitForCpu(0.3));
 
-    QThread::msleep(400);
     LinuxProcessTable recent;
-    // First reading: the lifetime average of a process busy all its life.
-    const QString first = recent.cpuText(busy);
+    CpuReading b0, b1;
+    // First reading: the lifetime average.
+    const QString first = figure(recent, b0, b1);
     QVERIFY2(awkNumber.match(first).hasMatch(), qPrintable(first));
-    QVERIFY2(first.toDouble() > 10, qPrintable(first));
+    auto [low, high] = lifetimePercent(b0, b1);
+    QVERIFY2(low > 0 && inRange(first, low, high), qPrintable(first + range(low, high)));
     recent.cpuText(idle); // its start-up is in its lifetime figure
 
     // Stopped for a while: nothing used since the last reading, while the
-    // lifetime average stays high.
+    // lifetime average stays.
     ::kill(b, SIGSTOP);
     QVERIFY(ChildProcesses::waitForState(b, 'T'));
-    recent.cpuText(busy);
+    CpuReading s0, s1;
+    figure(recent, s0, s1);
     recent.cpuText(idle);
     QThread::msleep(400);
     // (Within one clock tick: the kernel counts CPU time in ticks.)
-    const QString stopped = recent.cpuText(busy);
+    CpuReading t0, t1;
+    const QString stopped = figure(recent, t0, t1);
+    QVERIFY2(inRange(stopped, 0, (t1.cpu - s0.cpu) / (t0.at - s1.at) * 100), qPrintable(stopped));
     QVERIFY2(stopped.toDouble() < 5, qPrintable(stopped));
     const QString idleNow = recent.cpuText(idle);
     QVERIFY2(idleNow.toDouble() < 5, qPrintable(idleNow));
     LinuxProcessTable lifetime;
-    const QString average = lifetime.cpuText(busy);
-    QVERIFY2(average.toDouble() > 15, qPrintable(average));
+    const QString average = figure(lifetime, b0, b1);
+    std::tie(low, high) = lifetimePercent(b0, b1);
+    QVERIFY2(inRange(average, low, high), qPrintable(average + range(low, high)));
+    QVERIFY2(average.toDouble() > stopped.toDouble(), qPrintable(average));
 
-    // Running again: the recent figure follows.
+    // Running again: the recent figure follows, the CPU used since the
+    // stopped reading over the time since.
     ::kill(b, SIGCONT);
-    QThread::msleep(400);
-    const QString again = recent.cpuText(busy);
+    QVERIFY(waitForCpu(t1.cpu + 0.2));
+    const QString again = figure(recent, b0, b1);
     QVERIFY2(awkNumber.match(again).hasMatch(), qPrintable(again));
-    QVERIFY2(again.toDouble() > 10, qPrintable(again));
+    low = (b0.cpu - t1.cpu) / (b1.at - t0.at) * 100, high = (b1.cpu - t0.cpu) / (b0.at - t1.at) * 100;
+    QVERIFY2(low > 0 && inRange(again, low, high), qPrintable(again + range(low, high)));
 
     // The whole-table reader measures the same way.
     bool seen = false;
@@ -431,6 +501,7 @@ void TestProcessTable::namesDifferingInInvalidBytesStayApart()
     const pid_t a = forkNamed(first), b = forkNamed(second);
     QVERIFY(a > 0 && b > 0);
     QVERIFY(waitForComm(a, first) && waitForComm(b, second));
+    QVERIFY(ChildProcesses::waitForState(a, 'S') && ChildProcesses::waitForState(b, 'S')); // in pause()
 
     LinuxProcessTable table;
     const QString firstName = platform::nameFromBytes(first), secondName = platform::nameFromBytes(second);
@@ -463,8 +534,12 @@ void TestProcessTable::execdProcessGoesByItsNewName()
     const QString newPath = dir.filePath(newName);
     QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), newPath));
     QFile::setPermissions(newPath, QFile::ReadOwner | QFile::ExeOwner);
+    // It execs once the test writes a line into the pipe.
+    const QByteArray go = QFile::encodeName(dir.filePath(QStringLiteral("go")));
+    QCOMPARE(mkfifo(go.constData(), 0600), 0);
     const pid_t pid = children.start(QStringLiteral("/bin/sh"), oldName,
-                                     {QStringLiteral("-c"), QStringLiteral("sleep 3; exec '%1' 600").arg(newPath)});
+                                     {QStringLiteral("-c"), QStringLiteral("read line < \"$0\"; exec \"$1\" 600"),
+                                      QString::fromLocal8Bit(go), newPath});
     QVERIFY(pid);
 
     // Known for a while under its old name when it execs.
@@ -479,13 +554,17 @@ void TestProcessTable::execdProcessGoesByItsNewName()
     };
     QCOMPARE(table.pidsOf(oldName).value(), QList<pid_t>{pid});
     QCOMPARE(listedAs(), oldName);
+    const int goFd = ::open(go.constData(), O_WRONLY);
+    QVERIFY(goFd >= 0);
+    QCOMPARE(::write(goFd, "\n", 1), ssize_t(1));
+    ::close(goFd);
     QVERIFY(waitForComm(pid, newName.toUtf8()));
     QCOMPARE(listedAs(), newName); // the whole-table reader follows the exec too
 
     QCOMPARE(table.signalAll(oldName, SIGSTOP), 0);
     QCOMPARE(table.signalAll(oldName, SIGKILL), 0);
-    QThread::msleep(50);
-    QCOMPARE(ChildProcesses::stateOf(pid), 'S');
+    // Neither stopped nor killed: it goes on to sleep.
+    QVERIFY(ChildProcesses::waitForState(pid, 'S'));
     QCOMPARE(table.pidsOf(oldName).value(), QList<pid_t>{});
     QCOMPARE(table.pidsOf(newName).value(), QList<pid_t>{pid});
     QCOMPARE(table.stateOf(newName), QStringLiteral("S"));

@@ -7,6 +7,7 @@
 #include "support/private_home.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -25,7 +26,7 @@ using testsupport::ChildProcesses;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 15000)
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 60000)
 {
     QElapsedTimer t;
     t.start();
@@ -155,9 +156,15 @@ void TestX11DesktopSession::withWindowManager()
     if (session.windowManagerRunning())
         QSKIP("a window manager already runs on this display");
     const QString wmName = QStringLiteral("qwm") + u;
-    const pid_t wm = children.start(QStringLiteral("/usr/bin/openbox"), wmName, {QStringLiteral("--sm-disable")});
+    // Windows mapped while it is still starting may never show: it has
+    // started once it runs its start-up command.
+    QTemporaryDir dir;
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    const pid_t wm = children.start(QStringLiteral("/usr/bin/openbox"), wmName,
+                                    {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                     QStringLiteral("touch ") + ready});
     QVERIFY(wm);
-    QVERIFY(waitUntil([&] { return session.windowManagerRunning(); }));
+    QVERIFY(waitUntil([&] { return QFile::exists(ready) && session.windowManagerRunning(); }));
 
     const QString a = QStringLiteral("qwa") + u, b = QStringLiteral("qwb (Beta) ") + u;
     const pid_t pa = startApp(children, a);
@@ -263,7 +270,7 @@ void TestX11DesktopSession::reusedWindowIdBelongsToTheNewClient()
     // may have taken the id.
     if (secondWindows != firstWindows)
         QSKIP("another client took the window id");
-    QVERIFY(waitUntil([&] { return listed(secondName) == 1; }, 3000));
+    QVERIFY(waitUntil([&] { return listed(secondName) == 1; }));
     QCOMPARE(listed(firstName), 0);
     QCOMPARE(session.clientWindowsOf(second), secondWindows);
 }
@@ -304,7 +311,7 @@ void TestX11DesktopSession::windowsOwnWordOnlyFromThisHostAndUser()
     XSync(d, False);
     QVERIFY(!waitUntil([&] { return listedNow(name); }, 500));
     claim(sleeper, host);
-    QVERIFY(waitUntil([&] { return listedNow(name); }, 5000));
+    QVERIFY(waitUntil([&] { return listedNow(name); }));
 
     if (::geteuid() == 0) {
         // A process of another user, named by a local window: left out.

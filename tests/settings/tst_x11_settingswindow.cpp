@@ -137,7 +137,7 @@ private slots:
         QVERIFY(!app->_Settings_Action());
         QPointer<SettingsWindow> w = SettingsWindow::existing();
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, 60000));
         QTRY_VERIFY(w->isActiveWindow());
         const int toolbar = ZolToolbar::Runtime::qtToolbarOf(w->NSToolbar1->Handle())->height();
         QVERIFY(toolbar > 0);

@@ -20,7 +20,7 @@ ChildProcesses::~ChildProcesses()
     for (QProcess *p : m_children) {
         if (p->state() != QProcess::NotRunning) {
             ::kill(static_cast<pid_t>(p->processId()), SIGKILL);
-            p->waitForFinished(3000);
+            p->waitForFinished(60000);
         }
         delete p;
     }
@@ -51,7 +51,7 @@ pid_t ChildProcesses::start(const QString &program, const QString &name, const Q
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
     p->start(path, args);
-    if (!p->waitForStarted(5000)) {
+    if (!p->waitForStarted(60000)) {
         delete p;
         return 0;
     }
@@ -61,7 +61,7 @@ pid_t ChildProcesses::start(const QString &program, const QString &name, const Q
     const QByteArray comm = QFileInfo(path).fileName().toUtf8().left(15);
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 2000) {
+    while (t.elapsed() < 60000) {
         QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
         QByteArray seen = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         if (seen.endsWith('\n'))
@@ -91,7 +91,7 @@ void ChildProcesses::kill(pid_t pid)
     for (QProcess *p : m_children) {
         if (static_cast<pid_t>(p->processId()) == pid && p->state() != QProcess::NotRunning) {
             ::kill(pid, SIGKILL);
-            p->waitForFinished(3000);
+            p->waitForFinished(60000);
         }
     }
 }

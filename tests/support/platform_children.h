@@ -40,8 +40,9 @@ public:
     static char stateOf(pid_t pid);
     // Gone, or a zombie its parent has not reaped yet.
     static bool ended(pid_t pid);
-    // Waits up to timeoutMs for pid to reach the state ('\0': gone).
-    static bool waitForState(pid_t pid, char state, int timeoutMs = 2000);
+    // Waits up to timeoutMs for pid to reach the state ('\0': gone); the
+    // default is long enough for a machine under heavy load.
+    static bool waitForState(pid_t pid, char state, int timeoutMs = 60000);
 
 private:
     QString copyAs(const QString &program, const QString &name);

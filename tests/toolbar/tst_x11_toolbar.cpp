@@ -46,7 +46,7 @@ private slots:
     {
         ToolbarTestWindow w;
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, 60000));
         QTRY_VERIFY(w.infoButton() && w.infoButton()->isVisible());
         QVERIFY(w.spaceWidget() && w.spaceWidget()->isVisible());
         QVERIFY(w.searchEdit() && w.searchEdit()->isVisible());

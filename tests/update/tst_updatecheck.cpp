@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -36,6 +37,14 @@ constexpr double kNow = 1700000000.0;
 QByteArray versionDoc(const QString &version, const QString &url = QStringLiteral("https://quolvex.example/get"))
 {
     return QJsonDocument(QJsonObject{{"latest_version", version}, {"download_url", url}}).toJson(QJsonDocument::Compact);
+}
+
+// The main window's own request lives until its answer (or its failure) has
+// been handled.
+bool answerHandled()
+{
+    MainWindow *w = MainWindow::existing();
+    return w && w->findChildren<QNetworkAccessManager *>().isEmpty();
 }
 } // namespace
 
@@ -475,13 +484,8 @@ private slots:
         app()->AppPreferences = prefs;
         MainWindow::instance();
         QTRY_COMPARE(m_server.requests("/version.json"), 1);
-        // The answer is handled on the next turns of the event loop.
-        if (notice.isEmpty()) {
-            QTest::qWait(100);
-            QCOMPARE(modal.texts(), QStringList());
-        } else {
-            QTRY_COMPARE_WITH_TIMEOUT(modal.texts(), QStringList{notice}, 10000);
-        }
+        QTRY_VERIFY(answerHandled());
+        QCOMPARE(modal.texts(), notice.isEmpty() ? QStringList() : QStringList{notice});
         QVERIFY(m_opened.isEmpty());
         testsupport::endMainWindow();
     }
@@ -546,12 +550,9 @@ private slots:
         }
         QVERIFY(modal.boxes.isEmpty());
 
-        if (status) {
+        if (status)
             QTRY_COMPARE(m_server.requests("/version.json"), std::min(requests, 1) + 1);
-            QTest::qWait(100);
-        } else {
-            QTest::qWait(300);
-        }
+        QTRY_VERIFY(answerHandled());
         QCOMPARE(modal.texts(), boxes);
         QCOMPARE(seen.windows, windows);
     }
