@@ -1,10 +1,10 @@
 #pragma once
 // The main window. Its layout and shell are defined here; the members that
 // sampling, the list and pausing name are thin calls into those areas, defined
-// in each area's adapter file (monitor/mainwindow_monitor.cpp,
-// applist/mainwindow_applist.cpp, control/mainwindow_control.cpp).
+// in each area's adapter file beside it (monitor_adapter.cpp,
+// applist_adapter.cpp, control_adapter.cpp).
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 #include "framework/canvas.h"

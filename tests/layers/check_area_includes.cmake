@@ -1,0 +1,23 @@
+# The area folders hold only area code: no file there reads a window header or
+# an app/ header, so the folders show the same one-way layers as the libraries.
+# Run with -DSRC_DIR=<src>.
+set(windows mainwindow infowindow settings update windows app)
+set(faults "")
+foreach(area monitor applist control tables apphost platform framework)
+  file(GLOB_RECURSE files "${SRC_DIR}/${area}/*.cpp" "${SRC_DIR}/${area}/*.h")
+  foreach(f ${files})
+    file(STRINGS "${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${includes})
+      foreach(w ${windows})
+        if(line MATCHES "\"${w}/")
+          file(RELATIVE_PATH rel "${SRC_DIR}" "${f}")
+          list(APPEND faults "${rel}: ${line}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "area code reads a window or app/ header:\n${text}")
+endif()
