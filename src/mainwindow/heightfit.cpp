@@ -143,10 +143,15 @@ void MainWindow::showEvent(QShowEvent *e)
     if (!m_centred) {
         m_centred = true;
         // Centred on the main screen the first time it is shown.
-        if (QScreen *s = QGuiApplication::primaryScreen()) {
-            const QRect avail = s->availableGeometry();
-            const QSize frame = frameGeometry().size();
-            move(avail.center() - QPoint(frame.width() / 2, frame.height() / 2));
-        }
+        centreOnScreen();
+    }
+}
+
+void MainWindow::centreOnScreen()
+{
+    if (QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect avail = s->availableGeometry();
+        const QSize frame = frameGeometry().size();
+        move(avail.center() - QPoint(frame.width() / 2, frame.height() / 2));
     }
 }

@@ -124,7 +124,7 @@ void MainWindow::_CreateControls0()
     // 4. Refresh glyph, inside the footer (its rectangle 318,314 in window terms).
     ReloadAction = emojiLabel("ReloadAction", LblTotalCPU, listactions::glyphColour(true, palette()));
     ReloadAction->setText(QStringLiteral("↻"));
-    ReloadAction->setToolTip(QStringLiteral("Refresh apps list (⌘R)"));
+    ReloadAction->setToolTip(QStringLiteral("Refresh apps list (Ctrl+R)"));
     ReloadAction->setAlignment(Qt::AlignCenter);
     m_footerLocks->add(ReloadAction, QRect(318, 314 - 309, 17, 20), kTopRight);
     ReloadAction->setAttribute(Qt::WA_Hover);

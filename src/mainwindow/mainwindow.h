@@ -212,6 +212,7 @@ protected:
 private:
     void applyBackgroundPausePolicy(bool closing);
     void applyHeightLimits();
+    void centreOnScreen();
     int chromeHeight() const;
 
     framework::LockLayout *m_locks = nullptr;

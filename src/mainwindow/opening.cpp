@@ -51,8 +51,12 @@ void MainWindow::Event_Opening()
         // The box runs a loop of its own, in which the window may be closed
         // and destroyed (a quit meanwhile): then the opening ends here.
         const QPointer<MainWindow> self(this);
-        framework::Modal::message(QStringLiteral("Quolvex couldn’t detect any running apps. Make sure the app has "
-                                                 "permission to access system activity."),
+        // The box is centred over its parent: a window not shown yet stands
+        // where it will show, not at the screen's corner.
+        if (!m_centred)
+            centreOnScreen();
+        framework::Modal::message(QStringLiteral("Quolvex couldn’t detect any running apps. Make sure it runs in an "
+                                                 "X11 session (XWayland included) whose display it can read."),
                                   this);
         if (!self)
             return;

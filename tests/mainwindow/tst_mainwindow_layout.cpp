@@ -2,6 +2,7 @@
 // list's columns, the timers' design values, the loading window.
 
 #include "mainwindow/loadingwindow.h"
+#include "mainwindow/mainmenubar.h"
 #include "support/mainwindow_shell_fixture.h"
 #include "support/testmain.h"
 
@@ -67,6 +68,10 @@ private slots:
         QCOMPARE(w->ReloadAction->parentWidget(), w->LblTotalCPU);
         QCOMPARE(w->LblTotalCPU->text(), QStringLiteral("Loading app list..."));
         QCOMPARE(w->ReloadAction->text(), QStringLiteral("↻"));
+        // The glyph's tip names the refresh command's own key on this desktop.
+        const QKeySequence refreshKey = MainMenuBar::instance().item(QStringLiteral("FileForcerefreshapplist"))->shortcut();
+        QCOMPARE(w->ReloadAction->toolTip(),
+                 QStringLiteral("Refresh apps list (%1)").arg(refreshKey.toString(QKeySequence::NativeText)));
         QCOMPARE(w->AppVersionLabel->text(), QStringLiteral("No selection"));
         QVERIFY(!w->PauseButton_MainW->isEnabled());
         QCOMPARE(w->ForcequitBtn->text(), QStringLiteral("Force Quit…"));

@@ -102,9 +102,25 @@ private slots:
     void openingWithoutSystemQuery()
     {
         m_fakes->desktop.names = std::nullopt;
+        // The box is centred over its parent, which is not shown yet: the
+        // parent must already stand where it will show, mid-screen.
+        QRect parentAtBox;
+        framework::Modal::setBoxAnswerer([&](const framework::MessageBoxRequest &r) {
+            m_modal->boxes << r;
+            if (r.parent)
+                parentAtBox = r.parent->window()->geometry();
+            return 0;
+        });
         MainWindow *w = openWindow();
-        QVERIFY(m_modal->texts().contains(QStringLiteral(
-            "Quolvex couldn’t detect any running apps. Make sure the app has permission to access system activity.")));
+        QCOMPARE(m_modal->texts(), QStringList{QStringLiteral("Quolvex couldn’t detect any running apps. Make sure it "
+                                                              "runs in an X11 session (XWayland included) whose "
+                                                              "display it can read.")});
+        QCOMPARE(m_modal->boxes.first().parent, static_cast<QWidget *>(w));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2((parentAtBox.center() - screen.center()).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("parent at %1,%2 %3x%4 for a screen centred at %5,%6")
+                                .arg(parentAtBox.x()).arg(parentAtBox.y()).arg(parentAtBox.width())
+                                .arg(parentAtBox.height()).arg(screen.center().x()).arg(screen.center().y())));
         QVERIFY(w->OriginalAppList.isEmpty());
         QVERIFY(w->AutoRefreshTimer->isActive()); // the opening went on
     }

@@ -130,8 +130,8 @@ private slots:
         blocker.close();
         const std::optional<QString> message = setLoginItem(true, QStringLiteral("/opt/Q"));
         QVERIFY(message);
-        QVERIFY(message->startsWith(QStringLiteral("Failed to add Quolvex to login items.\n")));
-        QVERIFY(message->size() > QStringLiteral("Failed to add Quolvex to login items.\n").size());
+        QVERIFY(message->startsWith(QStringLiteral("Failed to add Quolvex to the applications started at login.\n")));
+        QVERIFY(message->size() > QStringLiteral("Failed to add Quolvex to the applications started at login.\n").size());
         QVERIFY(!loginItemExists());
         QFile::remove(folder);
     }

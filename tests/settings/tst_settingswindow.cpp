@@ -352,7 +352,7 @@ private slots:
         ModalRecorder boxes;
         w->CheckOpenAtLogin->click();
         QCOMPARE(boxes.boxes.size(), 1);
-        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Failed to add Quolvex to login items.\n")));
+        QVERIFY(boxes.texts().first().startsWith(QStringLiteral("Failed to add Quolvex to the applications started at login.\n")));
         QVERIFY(!w->CheckOpenAtLogin->isChecked());
         QVERIFY(!app()->AppPreferences->contains(QStringLiteral("open_at_login")));
         QFile::remove(folder);

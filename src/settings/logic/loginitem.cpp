@@ -15,8 +15,8 @@ std::optional<QString> setLoginItem(bool enable, const QString &executablePath)
         platform::setAutostartEntry(enable, executablePath);
         return std::nullopt;
     } catch (const platform::IoError &e) {
-        const QString failure = enable ? QStringLiteral("Failed to add Quolvex to login items.")
-                                       : QStringLiteral("Failed to remove Quolvex from login items.");
+        const QString failure = enable ? QStringLiteral("Failed to add Quolvex to the applications started at login.")
+                                       : QStringLiteral("Failed to remove Quolvex from the applications started at login.");
         return failure + QLatin1Char('\n') + QString::fromStdString(e.what());
     }
 }
