@@ -49,11 +49,12 @@ void drawIcon(QPainter &p, QRectF r)
     p.drawRoundedRect(QRectF(r.left() + s * 0.5 + bw * 0.6, cy, bw, bh), bw * 0.3, bw * 0.3);
 }
 
+// Square, as an icon theme's 128x128 folder holds: the tile centred.
 QImage icon()
 {
-    QImage img = canvas(128, 124);
+    QImage img = canvas(128, 128);
     QPainter p(&img);
-    drawIcon(p, QRectF(2, 0, 124, 124));
+    drawIcon(p, QRectF(2, 2, 124, 124));
     return img;
 }
 

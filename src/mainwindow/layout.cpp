@@ -208,13 +208,15 @@ void MainWindow::_CreateControls0()
                        static_cast<QWidget *>(CPUGainLabel)})
         w->hide();
 
-    // 22. Refresh progress bar, hidden and indeterminate.
+    // 22. Refresh progress bar, hidden and indeterminate: a thin strip along
+    // the top of the footer, under the list's last row and above the footer's
+    // line, so that it covers neither.
     ProgressRefreshBar = new QProgressBar(content);
     ProgressRefreshBar->setObjectName(QStringLiteral("ProgressRefreshBar"));
     ProgressRefreshBar->setRange(0, 0);
     ProgressRefreshBar->setValue(0);
     ProgressRefreshBar->setTextVisible(false);
-    m_locks->add(ProgressRefreshBar, QRect(-4, 294, 359, 20), kLeftRightBottom);
+    m_locks->add(ProgressRefreshBar, QRect(-4, 309, 359, 5), kLeftRightBottom);
     ProgressRefreshBar->hide();
 
     // 23-28. Timers and the refresh thread.

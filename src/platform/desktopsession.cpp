@@ -35,12 +35,12 @@ int quietIOErrorHandler(Display *)
     return 0;
 }
 
+// Runs during a call on that very display, which its session closes before it
+// goes: the session's own flag, so one lost server breaks no other session.
 void brokenExitHandler(Display *, void *userData)
 {
     *static_cast<bool *>(userData) = true;
 }
-
-bool g_broken = false;
 
 // Installs the quiet handlers for the length of one operation.
 class ErrorGuard {
@@ -137,11 +137,11 @@ QByteArray DesktopDisplayName()
 bool X11DesktopSession::connect()
 {
     const QByteArray name = DesktopDisplayName();
-    if (m_display && !g_broken && name == m_displayName)
+    if (m_display && !m_broken && name == m_displayName)
         return true;
-    const bool wasBroken = m_display && g_broken;
+    const bool wasBroken = m_display && m_broken;
     disconnect();
-    g_broken = false;
+    m_broken = false;
     if (name.isEmpty()) {
         m_failure = QStringLiteral("no X display is set");
         return false;
@@ -154,7 +154,7 @@ bool X11DesktopSession::connect()
                               : QStringLiteral("display %1 cannot be opened").arg(QString::fromLocal8Bit(name));
         return false;
     }
-    XSetIOErrorExitHandler(d, brokenExitHandler, &g_broken);
+    XSetIOErrorExitHandler(d, brokenExitHandler, &m_broken);
     m_display = d;
     m_displayName = name;
 
@@ -177,9 +177,17 @@ bool X11DesktopSession::connect()
     int event = 0, error = 0, major = 0, minor = 0;
     m_xres = XResQueryExtension(d, &event, &error) && XResQueryVersion(d, &major, &minor)
              && (major > 1 || (major == 1 && minor >= 2));
-    if (g_broken)
-        m_failure = QStringLiteral("the connection to display %1 broke").arg(QString::fromLocal8Bit(name));
-    return !g_broken;
+    return !lost();
+}
+
+// After a lost connection Xlib allows nothing on that display but closing it:
+// each call stops asking at the first sign; the next one opens it again.
+bool X11DesktopSession::lost()
+{
+    if (!m_broken)
+        return false;
+    m_failure = QStringLiteral("the connection to display %1 broke").arg(QString::fromLocal8Bit(m_displayName));
+    return true;
 }
 
 pid_t X11DesktopSession::wmPidAndCheck(bool &running)
@@ -187,12 +195,12 @@ pid_t X11DesktopSession::wmPidAndCheck(bool &running)
     Display *d = dpy(m_display);
     running = false;
     const auto check = cardinals(d, DefaultRootWindow(d), m_atoms->netSupportingWmCheck, XA_WINDOW);
-    if (check.empty() || !check[0])
+    if (check.empty() || !check[0] || lost())
         return -1;
     // A window manager that died leaves the root's property behind; the check
     // window itself must point to itself.
     const auto self = cardinals(d, check[0], m_atoms->netSupportingWmCheck, XA_WINDOW);
-    if (self.empty() || self[0] != check[0])
+    if (self.empty() || self[0] != check[0] || lost())
         return -1;
     running = true;
     std::vector<Client> wm{{check[0], -1, true}};
@@ -266,13 +274,15 @@ void X11DesktopSession::resolvePids(std::vector<Client> &list)
         if (xclients)
             XFree(xclients);
     }
+    if (lost())
+        return;
     // Servers without the extension: the window's own word, trusted only from
     // a client on this machine (a remote or forged one never names a local
     // process).
     for (Client &c : list) {
         if (!ask.contains(c.window))
             continue;
-        if (c.pid <= 0 && onThisHost(c.window)) {
+        if (c.pid <= 0 && !lost() && onThisHost(c.window)) {
             const auto pid = cardinals(d, c.window, m_atoms->netWmPid, XA_CARDINAL);
             c.pid = pid.empty() ? -1 : static_cast<pid_t>(pid[0]);
         }
@@ -354,6 +364,10 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
     Display *d = dpy(m_display);
     const Window root = DefaultRootWindow(d);
     wmPid = wmPidAndCheck(wmRunning);
+    if (lost()) {
+        disconnect();
+        return false;
+    }
 
     std::vector<unsigned long> windows;
     bool haveList = false;
@@ -373,7 +387,7 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
         if (data)
             XFree(data);
     }
-    if (!haveList) {
+    if (!haveList && !m_broken) {
         // No window manager keeps a client list: the root's viewable children,
         // bottom to top; inside a frame, the window holding WM_STATE.
         Window rootReturn = 0, parent = 0, *children = nullptr;
@@ -383,7 +397,7 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
             return false;
         }
         QSet<unsigned long> frames;
-        for (unsigned int i = 0; i < n; ++i) {
+        for (unsigned int i = 0; i < n && !m_broken; ++i) {
             XWindowAttributes attributes;
             if (!XGetWindowAttributes(d, children[i], &attributes) || attributes.map_state != IsViewable
                 || attributes.override_redirect || attributes.c_class == InputOnly)
@@ -402,12 +416,16 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
             it = frames.contains(it.key()) ? std::next(it) : m_clientCache.erase(it);
     }
 
+    if (lost()) {
+        disconnect();
+        return false;
+    }
     out.reserve(windows.size());
     for (unsigned long w : windows)
         out.push_back({w, -1, true});
     resolvePids(out);
     for (Client &c : out)
-        c.regular = isRegularType(c.window);
+        c.regular = !m_broken && isRegularType(c.window);
 
     // Forget the facts of windows that are gone.
     const QSet<unsigned long> live(windows.begin(), windows.end());
@@ -416,8 +434,7 @@ bool X11DesktopSession::clients(std::vector<Client> &out, pid_t &wmPid, bool &wm
     for (auto it = m_regularCache.begin(); it != m_regularCache.end();)
         it = live.contains(it.key()) ? std::next(it) : m_regularCache.erase(it);
 
-    if (g_broken) {
-        m_failure = QStringLiteral("the connection to display %1 broke").arg(QString::fromLocal8Bit(m_displayName));
+    if (lost()) {
         disconnect();
         return false;
     }
@@ -461,7 +478,7 @@ QString X11DesktopSession::frontmostAppName()
         return {};
     Display *d = dpy(m_display);
     const auto active = cardinals(d, DefaultRootWindow(d), m_atoms->netActiveWindow, XA_WINDOW);
-    if (active.empty() || !active[0])
+    if (active.empty() || !active[0] || lost())
         return {};
     std::vector<Client> one{{active[0], -1, true}};
     const bool cached = m_pidCache.contains(active[0]);
@@ -510,6 +527,8 @@ int X11DesktopSession::closeWindowsOf(const QList<pid_t> &pids)
     const pid_t self = getpid();
     int asked = 0;
     for (const Client &c : list) {
+        if (m_broken)
+            break;
         if (c.pid <= 0 || c.pid == self || !pids.contains(c.pid))
             continue;
         Atom *protocols = nullptr;
@@ -542,8 +561,9 @@ int X11DesktopSession::closeWindowsOf(const QList<pid_t> &pids)
         }
         ++asked;
     }
-    XSync(d, False);
-    return g_broken ? 0 : asked;
+    if (!m_broken)
+        XSync(d, False);
+    return lost() ? 0 : asked;
 }
 
 bool X11DesktopSession::raiseWindowOf(const QList<pid_t> &pids)
@@ -572,7 +592,7 @@ bool X11DesktopSession::raiseWindowOf(const QList<pid_t> &pids)
             XRaiseWindow(d, c.window);
         }
         XSync(d, False);
-        return !g_broken;
+        return !lost();
     }
     return false;
 }
@@ -588,6 +608,8 @@ QImage X11DesktopSession::windowIconOf(const QList<pid_t> &pids)
     Display *d = dpy(m_display);
     const Atom netWmIcon = XInternAtom(d, "_NET_WM_ICON", False);
     for (const Client &c : list) {
+        if (lost())
+            return {};
         if (c.pid <= 0 || !pids.contains(c.pid))
             continue;
         Atom actualType = None;

@@ -42,6 +42,8 @@ private:
     struct Atoms;
     bool connect();
     void disconnect();
+    // Whether this connection broke: the failure then says so.
+    bool lost();
     // The top-level client windows in list order; false when the display fails.
     bool clients(std::vector<Client> &out, pid_t &wmPid, bool &wmRunning);
     pid_t wmPidAndCheck(bool &running);
@@ -51,6 +53,9 @@ private:
     unsigned long clientOf(unsigned long frame, int depth);
 
     void *m_display = nullptr; // Display*
+    // Set by Xlib, through the display's IO error exit handler, when this
+    // connection breaks; cleared when the display is opened again.
+    bool m_broken = false;
     Atoms *m_atoms = nullptr;
     bool m_xres = false;
     bool m_xresAllowed = true;

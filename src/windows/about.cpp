@@ -12,15 +12,16 @@ About::About()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("About"));
-    // No title: an empty one would show the program's name instead on X11.
-    setWindowTitle(QStringLiteral(" "));
+    // Named, so the taskbar and the window list show which window it is.
+    setWindowTitle(QStringLiteral("About Quolvex"));
     setFixedSize(260, 162);
     windows::centreOnMainScreen(this);
 
     Canvas1 = new windows::PictureCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setBackdrop(windowslogic::Picture(QStringLiteral("icnquolvex")));
-    Canvas1->setGeometry(98, 9, 64, 62);
+    // The square picture at half size: its tile where the design puts it.
+    Canvas1->setGeometry(98, 8, 64, 64);
     Canvas1->doublePressed = [this](qint64 x, qint64 y) { Canvas1_DoublePressed(Canvas1, x, y); };
 
     // The three lines overlap a little, as designed; each is centred in its frame.

@@ -42,4 +42,10 @@ file(SHA256 "${CMAKE_CURRENT_LIST_DIR}/../../src/windows/pictures/icnquolvex.png
 if(NOT installed STREQUAL windows)
   message(FATAL_ERROR "the installed icon is not the windows' picture")
 endif()
+# A theme's 128x128 folder holds square pictures of that size: the width and
+# height of the PNG header (IHDR), big-endian from byte 16.
+file(READ "${prefix}/share/icons/hicolor/128x128/apps/quolvex.png" size OFFSET 16 LIMIT 8 HEX)
+if(NOT size STREQUAL "0000008000000080")
+  message(FATAL_ERROR "the installed icon is not 128x128: ${size}")
+endif()
 message(STATUS "installed and valid: ${prefix}")

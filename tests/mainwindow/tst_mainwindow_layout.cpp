@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 
 using framework::Timer;
@@ -46,7 +47,7 @@ private slots:
             {w->AppListBox, {0, 56, 350, 253}, true},
             {w->LblTotalCPU, {0, 309, 350, 32}, true},
             {w->ReloadAction, {318, 5, 17, 20}, true}, // inside the footer
-            {w->ProgressRefreshBar, {-4, 294, 359, 20}, false},
+            {w->ProgressRefreshBar, {-4, 309, 359, 5}, false}, // along the footer's top
             {w->PauseButton_MainW, {254, 17, 78, 20}, true},
             {w->AppIconCanvas, {16, 9, 38, 38}, true},
             // The opening shows the empty selection: "No selection" at left 64.
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(w->AppListBox->geometry(), QRect(0, 56, 450, 412));
         QCOMPARE(w->LblTotalCPU->geometry(), QRect(0, 468, 450, 32));
         QCOMPARE(w->ReloadAction->geometry(), QRect(418, 5, 17, 20));
-        QCOMPARE(w->ProgressRefreshBar->geometry(), QRect(-4, 453, 459, 20));
+        QCOMPARE(w->ProgressRefreshBar->geometry(), QRect(-4, 468, 459, 5));
         QCOMPARE(w->PauseButton_MainW->geometry(), QRect(354, 17, 78, 20));
         QCOMPARE(w->AppVersionLabel->geometry(), QRect(64, 18, 250, 20));
         QCOMPARE(w->AppIconCanvas->geometry(), QRect(16, 9, 38, 38));
@@ -112,6 +113,73 @@ private slots:
         QCOMPARE(w->AppVersionLabel->geometry(), QRect(22, 18, 150, 20));
         w->SetWindowHeight(341);
         QCOMPARE(w->AppListBox->geometry(), QRect(0, 56, 350, 253));
+    }
+
+    // While a refresh shows its bar, the bar covers no visible row of the list
+    // and not the footer's line: with the window fitted to the rows (the last
+    // row then ends at the list's foot), with the last row cut by the first
+    // display's fit, and with a long list scrolled to its end.
+    void refreshBarLeavesTheRowsClear_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("firstDisplayFit");
+        QTest::addColumn<bool>("scrolledToEnd");
+        QTest::newRow("fitted") << 5 << false << false;
+        QTest::newRow("first display fit") << 5 << true << false;
+        QTest::newRow("long list at its end") << 40 << false << true;
+    }
+    void refreshBarLeavesTheRowsClear()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, firstDisplayFit);
+        QFETCH(bool, scrolledToEnd);
+        QStringList names;
+        for (int i = 0; i < rows; ++i)
+            names << QStringLiteral("App%1").arg(i);
+        m_fakes->desktop.names = names;
+        MainWindow *w = openMainWindow(true);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        framework::ListBox *list = w->AppListBox;
+        QCOMPARE(list->RowCount(), rows);
+        VirtualClock::advance(2000); // the opening's own fits
+        if (firstDisplayFit)
+            w->SetWindowHeightInstantly();
+        else
+            w->AdjustWindowHeightToList();
+        VirtualClock::advance(2000);
+        QVERIFY(!w->ResizeWindowTimer->enabled());
+        QCOMPARE(w->WindowHeight(), int(w->TargetHeight));
+
+        w->ApplyRefreshedData(); // a refresh: the bar shows
+        QVERIFY(!w->ProgressRefreshBar->isHidden());
+        if (scrolledToEnd)
+            list->scrollToBottom();
+        QCoreApplication::processEvents();
+
+        QWidget *content = w->centralWidget();
+        const QRect bar = w->ProgressRefreshBar->geometry();
+        int seen = 0;
+        for (int r = 0; r < list->RowCount(); ++r) {
+            QRect row = list->visualRect(list->model()->index(r, 0)) | list->visualRect(list->model()->index(r, 2));
+            row &= list->viewport()->rect();
+            if (row.isEmpty())
+                continue;
+            ++seen;
+            row.moveTopLeft(list->viewport()->mapTo(content, row.topLeft()));
+            QVERIFY2(!row.intersects(bar), qPrintable(QStringLiteral("row %1 at y %2..%3, bar at y %4..%5")
+                                                          .arg(r)
+                                                          .arg(row.top())
+                                                          .arg(row.bottom())
+                                                          .arg(bar.top())
+                                                          .arg(bar.bottom())));
+        }
+        QVERIFY(seen > 0);
+        // The footer's line, centred in the footer.
+        QLabel *footer = w->LblTotalCPU;
+        QRect line = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                         footer->fontMetrics().size(0, footer->text()), footer->rect());
+        line.moveTopLeft(footer->mapTo(content, line.topLeft()));
+        QVERIFY(!line.intersects(bar));
     }
 
     void listColumnsAndRows()

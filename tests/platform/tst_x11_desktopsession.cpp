@@ -4,10 +4,12 @@
 #include "platform/desktopsession_x11.h"
 #include "platform/processtable_linux.h"
 #include "support/platform_children.h"
+#include "support/private_display.h"
 #include "support/private_home.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -51,6 +53,7 @@ private slots:
     void noDisplayIsFailure();
     void reusedWindowIdBelongsToTheNewClient();
     void windowsOwnWordOnlyFromThisHostAndUser();
+    void aBrokenConnectionIsThatSessionsAlone();
 
 private:
     pid_t startApp(ChildProcesses &children, const QString &name)
@@ -334,6 +337,71 @@ void TestX11DesktopSession::windowsOwnWordOnlyFromThisHostAndUser()
         waitpid(other, nullptr, 0);
     }
     XDestroyWindow(d, w);
+    XCloseDisplay(d);
+}
+
+// Two sessions, each on an X server of its own: the end of one server breaks
+// that session's connection alone. The other keeps answering, and its
+// reconnecting leaves the broken one broken; a server that comes back under
+// the same name is listed again.
+void TestX11DesktopSession::aBrokenConnectionIsThatSessionsAlone()
+{
+    testsupport::PrivateDisplay first, second;
+    QVERIFY(first.start("640x480x24"));
+    QVERIFY(second.start("640x480x24"));
+    const QByteArray firstName = first.name(), secondName = second.name();
+    const bool hadDesktopDisplay = qEnvironmentVariableIsSet("QUOLVEX_DESKTOP_DISPLAY");
+    const QByteArray savedDesktopDisplay = qgetenv("QUOLVEX_DESKTOP_DISPLAY");
+    const auto restore = qScopeGuard([&] {
+        if (hadDesktopDisplay)
+            qputenv("QUOLVEX_DESKTOP_DISPLAY", savedDesktopDisplay);
+        else
+            qunsetenv("QUOLVEX_DESKTOP_DISPLAY");
+    });
+    // The sessions take the display to list from the environment at each call.
+    auto on = [](const QByteArray &name) { qputenv("QUOLVEX_DESKTOP_DISPLAY", name); };
+
+    // A window of this test's own on the second server: what its session lists.
+    Display *d = XOpenDisplay(secondName.constData());
+    QVERIFY(d);
+    const Window own = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, 0, 0);
+    XMapWindow(d, own);
+    XSync(d, False);
+    const QList<unsigned long> mine{own};
+
+    X11DesktopSession a, b;
+    on(firstName);
+    QVERIFY(a.regularAppNames().has_value());
+    on(secondName);
+    QVERIFY(waitUntil([&] { return b.clientWindowsOf(getpid()) == mine; }));
+
+    first.stop();
+    on(firstName);
+    // The break is met inside a call that keeps the connection for the next.
+    QVERIFY(!a.windowManagerRunning());
+    on(secondName);
+    QCOMPARE(b.clientWindowsOf(getpid()), mine);
+    QCOMPARE(b.failureReason(), QString());
+    {
+        X11DesktopSession fresh; // a connection opened meanwhile
+        QVERIFY(fresh.regularAppNames().has_value());
+    }
+    on(firstName);
+    QVERIFY(!a.regularAppNames().has_value());
+    QVERIFY2(a.failureReason().contains(QStringLiteral("broke")), qPrintable(a.failureReason()));
+    QCOMPARE(a.frontmostAppName(), QString());
+    on(secondName);
+    QCOMPARE(b.clientWindowsOf(getpid()), mine);
+
+    // Another server under the first one's name: that session lists it.
+    QVERIFY(first.start("640x480x24", firstName));
+    on(firstName);
+    QVERIFY(waitUntil([&] { return a.regularAppNames().has_value(); }));
+    QCOMPARE(a.failureReason(), QString());
+    on(secondName);
+    QCOMPARE(b.clientWindowsOf(getpid()), mine);
+
+    XDestroyWindow(d, own);
     XCloseDisplay(d);
 }
 

@@ -24,7 +24,9 @@ public:
     // Its name (":N") once started, else empty.
     QByteArray name() const { return m_name; }
 
-    bool start(const char *screen = "1280x1024x24")
+    // display: a name (":N") to take again, as a server that comes back
+    // would; by default a free one.
+    bool start(const char *screen = "1280x1024x24", const QByteArray &display = {})
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -39,8 +41,12 @@ public:
             ::close(fds[0]);
             // -noreset: a server that resets when its last client leaves
             // refuses the clients that connect meanwhile.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", screen, "-nolisten", "tcp",
-                   "-noreset", static_cast<char *>(nullptr));
+            if (display.isEmpty())
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.constData(), "-screen", "0", screen, "-nolisten", "tcp",
+                       "-noreset", static_cast<char *>(nullptr));
+            else
+                execlp("Xvfb", "Xvfb", display.constData(), "-displayfd", fd.constData(), "-screen", "0", screen,
+                       "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
             _exit(127);
         }
         ::close(fds[1]);

@@ -88,7 +88,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::newRow("alert") << "alert" << QSize(72, 63);
-        QTest::newRow("icon") << "icnquolvex" << QSize(128, 124);
+        QTest::newRow("icon") << "icnquolvex" << QSize(128, 128);
         QTest::newRow("retro window") << "macos7window" << QSize(381, 373);
         QTest::newRow("retro error") << "macos7error" << QSize(368, 125);
     }

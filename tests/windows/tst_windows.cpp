@@ -157,12 +157,14 @@ private slots:
         QCOMPARE(About::existing(), about);
         QCOMPARE(topLevelCount("About"), 1);
 
-        // Its face: fixed size, no title, the four controls where the design puts them.
+        // Its face: fixed size, a title the window list shows, the four
+        // controls where the design puts them; the square picture shows its
+        // tile where the design does.
         QCOMPARE(about->size(), QSize(260, 162));
         QCOMPARE(about->minimumSize(), about->maximumSize());
-        QVERIFY(about->windowTitle().trimmed().isEmpty());
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Quolvex"));
         QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(about->Canvas1->geometry(), QRect(98, 9, 64, 62));
+        QCOMPARE(about->Canvas1->geometry(), QRect(98, 8, 64, 64));
         QVERIFY(!about->Canvas1->backdrop().isNull());
         QCOMPARE(about->AppName->text(), QStringLiteral("Quolvex"));
         QVERIFY(about->AppName->font().bold());
