@@ -214,6 +214,12 @@ void SettingsWindow::SmartSleepCheckbox_ValueChanged()
     MainMenuBar::instance().ShowSmartSleep(app->SmartSleepEnabled);
 }
 
+void SettingsWindow::ShowSmartSleep(bool on)
+{
+    // Set from code, the box runs no handler (it answers clicks only).
+    SmartSleepCheckbox->setChecked(on);
+}
+
 void SettingsWindow::ResetButton_Pressed()
 {
     framework::MessageBoxRequest ask;
