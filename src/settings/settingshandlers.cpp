@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -216,7 +217,8 @@ void SettingsWindow::SmartSleepCheckbox_ValueChanged()
 
 void SettingsWindow::ShowSmartSleep(bool on)
 {
-    // Set from code, the box runs no handler (it answers clicks only).
+    // Set from code: no handler runs, so the preference is not written again.
+    const QSignalBlocker quiet(SmartSleepCheckbox);
     SmartSleepCheckbox->setChecked(on);
 }
 
