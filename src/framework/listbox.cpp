@@ -46,7 +46,11 @@ public:
             painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
             painter->setFont(opt.font);
             const QRect r = opt.rect.adjusted(4, 0, -4, 0);
-            const QString text = index.column() == m_list->NameColumn() ? DisplayName(opt.text) : opt.text;
+            // From the model: the style option already shows a newline as a
+            // line separator, which would then escape as one.
+            const QString text = index.column() == m_list->NameColumn()
+                                     ? DisplayName(index.data(Qt::DisplayRole).toString())
+                                     : opt.text;
             drawColourEmojiText(*painter, r, Qt::AlignVCenter | Qt::AlignLeft, text);
             painter->restore();
         }

@@ -42,13 +42,11 @@ void MainWindow::AppListBox_SelectionChanged()
     }
 
     int selectedCount = 0;
-    QString headerName;
     QString shownName; // exact: blanks at its ends show escaped
     for (int row = 0; row < AppListBox->RowCount(); ++row) {
         if (AppListBox->RowSelectedAt(row)) {
             ++selectedCount;
             shownName = AppListBox->CellTextAt(row, 0);
-            headerName = shownName.trimmed();
         }
     }
 
@@ -60,7 +58,8 @@ void MainWindow::AppListBox_SelectionChanged()
     // state of the row it passes on (the lowest selected one). A name the
     // tables do not hold yet is active, as its row says.
     const int passedRow = AppListBox->SelectedRowIndex();
-    const QString passedName = AppListBox->CellTextAt(passedRow, 0).trimmed();
+    // The exact name: one with a blank at its end is another application.
+    const QString passedName = AppListBox->CellTextAt(passedRow, 0);
     const QString state = AppStateList.value(passedName, AppListBox->CellTextAt(passedRow, 1)).trimmed();
     PauseButton_MainW->setText(state == kPausedState ? QStringLiteral("▶ Resume") : QStringLiteral("⏸ Pause"));
     enableControl(PauseButton_MainW, true);

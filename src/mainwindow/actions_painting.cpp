@@ -23,7 +23,7 @@ RowBackground rowBackgroundFor(int row, int rowCount, const QString &name, bool 
         out.stripe = dark ? QColor(45, 45, 45) : QColor(240, 240, 240);
     if (row < 0 || row >= rowCount)
         return out;
-    const auto state = states.constFind(name.trimmed());
+    const auto state = states.constFind(name);
     if (state == states.constEnd() || state.value().trimmed() != appstate::Paused)
         return out;
     if (selected)

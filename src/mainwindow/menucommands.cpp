@@ -162,6 +162,7 @@ bool MainWindow::_TasksSmartSleepmode_Action()
         app->SavePreferences();
     }
     MainMenuBar::instance().ShowSmartSleep(app->SmartSleepEnabled);
+    windowentries::ShowSmartSleepInSettings(app->SmartSleepEnabled);
     return true;
 }
 

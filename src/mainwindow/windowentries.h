@@ -26,6 +26,8 @@ void InfosWinShow();
 
 // Shows the settings window, or brings the open one forward.
 void ShowSettingsWindow();
+// Shows the Smart Sleep preference in the settings window, when one is open.
+void ShowSmartSleepInSettings(bool on);
 // Shows the About window, or brings the open one forward.
 void ShowAboutWindow();
 

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -212,6 +213,13 @@ void SettingsWindow::SmartSleepCheckbox_ValueChanged()
     prefs(app).insert(QStringLiteral("SmartSleepEnabled"), app->SmartSleepEnabled);
     app->SavePreferences();
     MainMenuBar::instance().ShowSmartSleep(app->SmartSleepEnabled);
+}
+
+void SettingsWindow::ShowSmartSleep(bool on)
+{
+    // Set from code: no handler runs, so the preference is not written again.
+    const QSignalBlocker quiet(SmartSleepCheckbox);
+    SmartSleepCheckbox->setChecked(on);
 }
 
 void SettingsWindow::ResetButton_Pressed()

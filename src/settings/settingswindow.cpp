@@ -477,4 +477,10 @@ void ShowSettingsWindow()
     w->activateWindow();
 }
 
+void ShowSmartSleepInSettings(bool on)
+{
+    if (SettingsWindow *w = SettingsWindow::existing())
+        w->ShowSmartSleep(on);
+}
+
 } // namespace windowentries

@@ -147,6 +147,8 @@ public:
     void ColoredIconsCheckbox_ValueChanged();
     void CheckOpenAtLogin_ValueChanged();
     void SmartSleepCheckbox_ValueChanged();
+    // The box shows a Smart Sleep switched elsewhere (the Tasks menu).
+    void ShowSmartSleep(bool on);
     // The login item; each shows its failure and answers whether it worked.
     bool AddAppToLoginItems();
     bool RemoveAppFromLoginItems();

@@ -2,9 +2,46 @@
 // names look alike, is escaped, and no two names share a shown form.
 
 #include "framework/displayname.h"
+#include "framework/listbox.h"
 
+#include <QApplication>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
+
+namespace {
+// A paint device that keeps the texts drawn on it.
+class TextRecorder : public QPaintDevice {
+    class Engine : public QPaintEngine {
+    public:
+        QString texts;
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts += item.text(); }
+        Type type() const override { return User; }
+    };
+    mutable Engine m_engine;
+
+public:
+    QString texts() const { return m_engine.texts; }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: case PdmWidthMM: return 1000;
+        case PdmHeight: case PdmHeightMM: return 100;
+        case PdmDepth: return 32;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+} // namespace
 
 class TestDisplayName : public QObject {
     Q_OBJECT
@@ -54,11 +91,41 @@ private slots:
         QCOMPARE(shown.size(), names.size());
     }
 
+    // A list's name cell shows the name it holds, escaped: a newline and a
+    // line separator, which a text cell would both turn into a line break,
+    // show apart.
+    void listCellShowsTheExactNameEscaped()
+    {
+        const QStringList names{QStringLiteral("a\nb"), QStringLiteral("a\u2028b"), QStringLiteral("v_clock ")};
+        framework::ListBox list;
+        list.SetColumnCount(1);
+        list.SetNameColumn(0);
+        list.setColumnWidth(0, 600);
+        for (const QString &n : names)
+            list.AddRow({n});
+        QStringList shown;
+        for (int row = 0; row < names.size(); ++row) {
+            const QModelIndex index = list.model()->index(row, 0);
+            QStyleOptionViewItem option;
+            option.initFrom(list.viewport());
+            option.rect = QRect(0, 0, 600, 20);
+            TextRecorder device;
+            QPainter painter(&device);
+            list.itemDelegateForIndex(index)->paint(&painter, option, index);
+            painter.end();
+            shown << device.texts();
+        }
+        QStringList expected;
+        for (const QString &n : names)
+            expected << framework::DisplayName(n);
+        QCOMPARE(shown, expected);
+    }
+
     void menuTextDoublesTheAmpersand()
     {
         QCOMPARE(framework::MenuText(QStringLiteral("R&D & co ")), QStringLiteral("R&&D && co\\x20"));
     }
 };
 
-QTEST_APPLESS_MAIN(TestDisplayName)
+QTEST_MAIN(TestDisplayName)
 #include "tst_displayname.moc"

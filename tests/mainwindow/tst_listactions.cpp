@@ -55,7 +55,7 @@ class ListActionsTest : public QObject {
         for (const QStringList &r : rows) {
             m_w->AppListBox->AddRow(r);
             if (!r.value(1).isEmpty())
-                m_w->AppStateList.insert(r[0].trimmed(), r[1]);
+                m_w->AppStateList.insert(r[0], r[1]);
         }
     }
     void select(const QList<int> &rows)
@@ -203,7 +203,8 @@ private slots:
         QTest::newRow("paused light") << 1 << "Sleepy" << false << false << none << QColor(205, 217, 224);
         QTest::newRow("paused dark over stripe") << 0 << "Sleepy" << false << true << QColor(45, 45, 45) << QColor(70, 80, 90);
         QTest::newRow("paused selected") << 1 << "Sleepy" << true << false << none << QColor(95, 95, 95);
-        QTest::newRow("paused, name with blanks") << 1 << "  Sleepy " << false << false << none << QColor(205, 217, 224);
+        // Another application, whose name differs by blanks only.
+        QTest::newRow("look-alike of a paused name") << 1 << "  Sleepy " << false << false << none << none;
         QTest::newRow("beyond the rows, even") << 4 << "Sleepy" << false << false << QColor(240, 240, 240) << none;
         QTest::newRow("beyond the rows, odd") << 5 << "Sleepy" << false << false << none << none;
     }

@@ -118,6 +118,43 @@ class ListActionsX11Test : public QObject {
             bar->widgetForAction(ZolToolbar::Runtime::qtActionOf(Quolvex::app()->InfoToolbarItem->Handle())));
     }
 
+    // Waits until the desktop lists every name, opens the main window on the
+    // real list and lets a sampling pass fill the state table.
+    static void openOnTheDesktopList(const QStringList &mine, MainWindow *&w)
+    {
+        auto allListed = [&] {
+            const QStringList names = platform::DesktopSession::instance().regularAppNames().value_or(QStringList());
+            for (const QString &n : mine)
+                if (!names.contains(n))
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allListed(), 20000);
+
+        VirtualClock::enable();
+        Quolvex::app()->IsFirstDisplayDone = true;
+        w = MainWindow::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w, 60000));
+
+        VirtualClock::advance(60);
+        w->cpuAnalysisTimer->setEnabled(false);
+        w->RefreshAppList();
+        for (const QString &n : mine)
+            QVERIFY2(rowOf(w, n) >= 0, qPrintable(n));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                VirtualClock::advance(100);
+                for (const QString &n : mine)
+                    if (!w->AppStateList.contains(n))
+                        return false;
+                return true;
+            }(),
+            20000);
+        w->cpuAnalysisTimer->setEnabled(false);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -180,39 +217,10 @@ private slots:
         QVERIFY(quitPid && stuck1 && stuck2 && twin && shownPid && sleeperPid);
 
         const QStringList mine{quitter, stuck, stuckTwin, shown, sleeper};
-        auto allListed = [&] {
-            const QStringList names = platform::DesktopSession::instance().regularAppNames().value_or(QStringList());
-            for (const QString &n : mine)
-                if (!names.contains(n))
-                    return false;
-            return true;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(allListed(), 20000);
-
-        VirtualClock::enable();
         ModalRecorder modal;
-        Quolvex::app()->IsFirstDisplayDone = true;
-        MainWindow *w = MainWindow::instance();
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w, 60000));
-
-        // The real list of the desktop, then a sampling pass fills the state table.
-        VirtualClock::advance(60);
-        w->cpuAnalysisTimer->setEnabled(false);
-        w->RefreshAppList();
-        for (const QString &n : mine)
-            QVERIFY2(rowOf(w, n) >= 0, qPrintable(n));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                VirtualClock::advance(100);
-                for (const QString &n : mine)
-                    if (!w->AppStateList.contains(n))
-                        return false;
-                return true;
-            }(),
-            20000);
-        w->cpuAnalysisTimer->setEnabled(false);
+        MainWindow *w = nullptr;
+        openOnTheDesktopList(mine, w);
+        QVERIFY(w);
 
         // Quit from the context menu: the program ends.
         chooseInContextMenu(w, quitter, QStringLiteral("Quit"));
@@ -293,6 +301,39 @@ private slots:
 
         field->clear();
         w->SearchTextChanged(nullptr, QString());
+        testsupport::endMainWindow();
+    }
+
+    // Two programs whose names differ by a blank at the end: the header's
+    // pause caption reads the state of the selected one, not of its twin.
+    void pauseCaptionFollowsTheExactName()
+    {
+        ChildProcesses children;
+        const QString plain = QStringLiteral("qlv") + ChildProcesses::unique();
+        const QString spaced = plain + QStringLiteral(" ");
+        const QString xmessage = QStringLiteral("/usr/bin/xmessage");
+        const pid_t spacedPid = children.start(xmessage, spaced, {QStringLiteral("spaced")});
+        const pid_t plainPid = children.start(xmessage, plain, {QStringLiteral("plain")});
+        QVERIFY(spacedPid && plainPid);
+
+        ModalRecorder modal;
+        MainWindow *w = nullptr;
+        openOnTheDesktopList({spaced, plain}, w);
+        QVERIFY(w);
+
+        w->AppListBox->SetSelectedRowIndex(rowOf(w, spaced));
+        QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("⏸ Pause"));
+        QTest::mouseClick(w->PauseButton_MainW, Qt::LeftButton);
+        QVERIFY(ChildProcesses::waitForState(spacedPid, 'T'));
+        QVERIFY(ChildProcesses::stateOf(plainPid) != 'T');
+
+        const QList<std::pair<QString, QString>> captions{
+            {plain, QStringLiteral("⏸ Pause")}, {spaced, QStringLiteral("▶ Resume")}, {plain, QStringLiteral("⏸ Pause")}};
+        for (const auto &[name, caption] : captions) {
+            w->AppListBox->SetSelectedRowIndex(rowOf(w, name));
+            QCOMPARE(w->PauseButton_MainW->text(), caption);
+        }
+        QCOMPARE(modal.texts(), QStringList());
         testsupport::endMainWindow();
     }
 };

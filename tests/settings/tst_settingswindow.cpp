@@ -297,8 +297,8 @@ private slots:
         QCOMPARE(prefsFile().value(QStringLiteral("SmartSleepEnabled")), QJsonValue(false));
     }
 
-    // The Tasks menu's check mark follows Smart Sleep wherever it is switched:
-    // the settings box, the menu command and the reset.
+    // The Tasks menu's check mark and the settings box follow Smart Sleep
+    // wherever it is switched: the settings box, the menu command and the reset.
     void smartSleepMenuFollowsEveryChange()
     {
         MainWindow *main = openMainWindow({});
@@ -316,12 +316,19 @@ private slots:
         QVERIFY(!app()->SmartSleepEnabled);
         QCOMPARE(item->text(), off);
 
-        QVERIFY(MainMenuBar::instance().dispatchTo(main, QStringLiteral("TasksSmartSleepmode")));
-        QCOMPARE(item->text(), on);
+        // The menu command, with the settings window open: the box follows.
+        for (const bool want : {true, false, true}) {
+            QVERIFY(MainMenuBar::instance().dispatchTo(main, QStringLiteral("TasksSmartSleepmode")));
+            QCOMPARE(app()->SmartSleepEnabled, want);
+            QCOMPARE(item->text(), want ? on : off);
+            QCOMPARE(w->SmartSleepCheckbox->isChecked(), want);
+            QCOMPARE(prefsFile().value(QStringLiteral("SmartSleepEnabled")), QJsonValue(want));
+        }
         ModalRecorder boxes;
         w->ResetButton_Pressed();
         QVERIFY(!app()->SmartSleepEnabled);
         QCOMPARE(item->text(), off);
+        QVERIFY(!w->SmartSleepCheckbox->isChecked());
     }
 
     void loginItemFollowsTheBox()
