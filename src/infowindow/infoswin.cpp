@@ -666,11 +666,10 @@ void InfosWin::PauseResumeButton1_Pressed()
 
 void InfosWin::UpdatePauseState()
 {
-    const QString key = SelectedAppName.trimmed();
-    if (key.isEmpty())
+    if (SelectedAppName.trimmed().isEmpty())
         return;
     const auto &states = tables::Tables().AppStateList;
-    const auto it = states.constFind(key);
+    const auto it = states.constFind(SelectedAppName);
     PauseResumeButton->setText(infowindow::PauseResumeCaption(it == states.constEnd() ? nullptr : &*it));
 }
 

@@ -345,11 +345,12 @@ private slots:
         QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
 
         w->show();
+        // A look-alike name is another application: nothing changes.
         main->SyncInfosWinPauseButton(" Editor ");
-        // The padded name has no entry of its own: only the hidden caption.
         QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
-        QCOMPARE(w->PauseResumeButton->text(), QString("▶ Resume this app"));
+        QCOMPARE(w->PauseResumeButton->text(), QString("Pause this app"));
         main->SyncInfosWinPauseButton("Editor");
+        QCOMPARE(w->PauseResumeButton->text(), QString("▶ Resume this app"));
         QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
         QCOMPARE(w->CPUSummaryLabel->text(), QString("💤 Editor is now paused.\nYour computer is already breathing easier."));
         main->AppStateList.insert("Editor", "Busy");
@@ -388,6 +389,15 @@ private slots:
         QCOMPARE(main->AppListBox->SelectedRowIndex(), 1);
         QCOMPARE(w->AppNameLabel->text(), QString("v_clock\\x20"));
         QCOMPARE(main->AppVersionLabel->text(), QString("v_clock\\x20"));
+
+        // Opened again, the switcher ticks the name shown, not its look-alike.
+        w->ShowAppSwitchMenu();
+        menu = w->SwitchMenu();
+        QVERIFY(menu);
+        shown.clear();
+        for (QAction *a : menu->actions())
+            shown << a->iconText() + (a->isChecked() ? "*" : "");
+        QCOMPARE(shown, QStringList({"R&D", "v_clock\\x20*", "v_clock"}));
     }
 
     void switcherLoadsTheChosenApplication()
