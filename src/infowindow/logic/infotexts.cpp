@@ -101,6 +101,11 @@ QString StateSummary(const QString &name, const QString &state)
     return {};
 }
 
+QString EndedVerdict(const QString &name)
+{
+    return name + QStringLiteral(" is no longer running.");
+}
+
 QList<SwitcherEntry> SwitcherEntries(const QStringList &names, const QString &shownName)
 {
     QList<SwitcherEntry> out;

@@ -29,6 +29,8 @@ QString PauseResumeCaption(const QString *state);
 QString PlayPauseGlyph(const QString &state);
 // What a pause or resume writes into the summary label; the name as passed.
 QString StateSummary(const QString &name, const QString &state);
+// The verdict once the shown application has ended; the name as passed.
+QString EndedVerdict(const QString &name);
 
 // The switcher's entries: the names of the current list in order, leaving out
 // blank names and our own; `checked` for the exact name shown (a name that
