@@ -98,7 +98,7 @@ bool InfosWin::AdminAccessRefused(QWidget *parent)
 
 void InfosWin::SyncPauseControls(const QString &name)
 {
-    if (!isVisible() || SelectedAppName.trimmed() != name.trimmed())
+    if (!isVisible() || SelectedAppName != name || m_appEnded)
         return;
     UpdatePauseState();
     const auto &states = tables::Tables().AppStateList;

@@ -435,9 +435,14 @@ void InfosWin::CPUCanvas_DoublePressed(int, int)
 
 void InfosWin::CPUTimer_Action()
 {
-    if (tables::Tables().AppStateList.value(SelectedAppName, QString()) == tables::Paused)
+    if (SelectedAppName.isEmpty() || m_appEnded)
         return;
-    if (SelectedAppName.isEmpty())
+    // Asked before the pause test: a paused application can end too.
+    if (!shownAppRuns()) {
+        showAppEnded();
+        return;
+    }
+    if (tables::Tables().AppStateList.value(SelectedAppName, QString()) == tables::Paused)
         return;
     measureWithoutMainWindow();
     // The table's text changes once per sampling pass: read it again only then.
@@ -470,6 +475,36 @@ void InfosWin::measureWithoutMainWindow()
     platform::ProcessTable &table = platform::ProcessTable::instance();
     table.beginSamplingPass(); // processes started since are found too
     monitor::MeasureApp(SelectedAppName, table, tables::Tables());
+}
+
+bool InfosWin::shownAppRuns()
+{
+    const qint64 now = framework::monotonicMs();
+    if (m_runChecked && now - m_runCheckedAt < 1000)
+        return true;
+    m_runChecked = true;
+    m_runCheckedAt = now;
+    platform::ProcessTable &table = platform::ProcessTable::instance();
+    auto pids = table.pidsOf(SelectedAppName);
+    if (pids && pids->isEmpty()) {
+        // The last walk may predate a process started since: a fresh one decides.
+        table.beginSamplingPass();
+        pids = table.pidsOf(SelectedAppName);
+    }
+    return !pids || !pids->isEmpty();
+}
+
+void InfosWin::showAppEnded()
+{
+    m_appEnded = true;
+    CPUSummaryLabel->setText(infowindow::EndedVerdict(framework::DisplayName(SelectedAppName)));
+    enableAppControls(false);
+}
+
+void InfosWin::enableAppControls(bool enabled)
+{
+    for (QPushButton *b : {BtnControlPlayPause, PauseResumeButton, PauseResumeButton1})
+        b->setEnabled(enabled);
 }
 
 void InfosWin::cpuGraphTimer_Action()
@@ -578,7 +613,7 @@ bool InfosWin::AppIconCanvas_ConstructContextualMenu(QMenu *base, int, int)
         if (qstrcmp(text, "-") == 0)
             base->addSeparator();
         else
-            base->addAction(QString::fromUtf8(text));
+            base->addAction(QString::fromUtf8(text))->setEnabled(!m_appEnded);
     }
     return true;
 }
@@ -586,7 +621,7 @@ bool InfosWin::AppIconCanvas_ConstructContextualMenu(QMenu *base, int, int)
 bool InfosWin::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
 {
     const QString name = SelectedAppName;
-    if (name.isEmpty())
+    if (name.isEmpty() || m_appEnded)
         return false;
     const QString text = item ? item->text() : QString();
     QPointer<InfosWin> self(this);
@@ -621,7 +656,7 @@ bool InfosWin::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
 void InfosWin::pausePressed(QPushButton *captionTarget, bool glyph)
 {
     const QString name = SelectedAppName;
-    if (name.isEmpty())
+    if (name.isEmpty() || m_appEnded)
         return;
     QPointer<InfosWin> self(this);
     DetailsPauseHost host(*this);
@@ -666,11 +701,10 @@ void InfosWin::PauseResumeButton1_Pressed()
 
 void InfosWin::UpdatePauseState()
 {
-    const QString key = SelectedAppName.trimmed();
-    if (key.isEmpty())
+    if (SelectedAppName.trimmed().isEmpty())
         return;
     const auto &states = tables::Tables().AppStateList;
-    const auto it = states.constFind(key);
+    const auto it = states.constFind(SelectedAppName);
     PauseResumeButton->setText(infowindow::PauseResumeCaption(it == states.constEnd() ? nullptr : &*it));
 }
 
@@ -689,6 +723,10 @@ void InfosWin::ResetInfoWindow()
 void InfosWin::LoadFor(const QString &name, const QPixmap &icon, double firstSample)
 {
     SelectedAppName = name;
+    // Loaded anew, an application is asked about at the next tick.
+    m_appEnded = false;
+    m_runChecked = false;
+    enableAppControls(true);
     AppNameLabel->setText(framework::DisplayName(name));
     setWindowTitle(QStringLiteral("Usage details"));
     setVisible(true);

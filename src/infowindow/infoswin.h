@@ -132,6 +132,13 @@ private:
     // With no main window open nothing samples the tables: the window
     // measures the application it shows itself, once a second.
     void measureWithoutMainWindow();
+    // Whether a process of the shown name still runs, asked once a second (a
+    // failed lookup proves nothing).
+    bool shownAppRuns();
+    // The shown application has ended: said in the verdict, the graph kept,
+    // the controls that act on it off, until another one is loaded.
+    void showAppEnded();
+    void enableAppControls(bool enabled);
     void repaintGraphIfChanged();
     void openActionsMenu(framework::Canvas *canvas, const QPoint &pos);
 
@@ -147,4 +154,7 @@ private:
     bool m_cpuTextRead = false;
     qint64 m_ownMeasureAt = 0;
     bool m_ownMeasured = false;
+    qint64 m_runCheckedAt = 0;
+    bool m_runChecked = false;
+    bool m_appEnded = false;
 };

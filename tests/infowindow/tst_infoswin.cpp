@@ -9,7 +9,9 @@
 #include "mainwindow/forcequitwindow.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/windowentries.h"
+#include "platform/processtable.h"
 #include "support/mainwindow_shell_fixture.h"
+#include "support/platform_children.h"
 #include "support/testmain.h"
 
 #include <QAction>
@@ -345,11 +347,12 @@ private slots:
         QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
 
         w->show();
+        // A look-alike name is another application: nothing changes.
         main->SyncInfosWinPauseButton(" Editor ");
-        // The padded name has no entry of its own: only the hidden caption.
         QCOMPARE(w->BtnControlPlayPause->text(), QString("⏸"));
-        QCOMPARE(w->PauseResumeButton->text(), QString("▶ Resume this app"));
+        QCOMPARE(w->PauseResumeButton->text(), QString("Pause this app"));
         main->SyncInfosWinPauseButton("Editor");
+        QCOMPARE(w->PauseResumeButton->text(), QString("▶ Resume this app"));
         QCOMPARE(w->BtnControlPlayPause->text(), QString("▶"));
         QCOMPARE(w->CPUSummaryLabel->text(), QString("💤 Editor is now paused.\nYour computer is already breathing easier."));
         main->AppStateList.insert("Editor", "Busy");
@@ -388,6 +391,15 @@ private slots:
         QCOMPARE(main->AppListBox->SelectedRowIndex(), 1);
         QCOMPARE(w->AppNameLabel->text(), QString("v_clock\\x20"));
         QCOMPARE(main->AppVersionLabel->text(), QString("v_clock\\x20"));
+
+        // Opened again, the switcher ticks the name shown, not its look-alike.
+        w->ShowAppSwitchMenu();
+        menu = w->SwitchMenu();
+        QVERIFY(menu);
+        shown.clear();
+        for (QAction *a : menu->actions())
+            shown << a->iconText() + (a->isChecked() ? "*" : "");
+        QCOMPARE(shown, QStringList({"R&D", "v_clock\\x20*", "v_clock"}));
     }
 
     void switcherLoadsTheChosenApplication()
@@ -560,6 +572,87 @@ private slots:
         w->PauseResumeButton_Pressed();
         QCOMPARE(m_modal->texts().last(), QString("ℹ️ “Editor” is already closed. No need to resume it, it’s gone for now."));
         QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'S');
+    }
+
+    // The shown application ends (the test's own child): the window says so,
+    // measures it no more and leaves its graph and per-application controls
+    // alone until another application is chosen, which is measured again.
+    void endedApplication_data()
+    {
+        QTest::addColumn<bool>("withMainWindow");
+        QTest::addColumn<bool>("forceQuit");
+        QTest::newRow("no main window, killed") << false << false;
+        QTest::newRow("main window, force quit from the actions menu") << true << true;
+    }
+    void endedApplication()
+    {
+        QFETCH(bool, withMainWindow);
+        QFETCH(bool, forceQuit);
+        platform::ProcessTable::setInstance(nullptr); // the real processes
+        ChildProcesses children;
+        const QString u = ChildProcesses::unique();
+        const QString ending = "qie" + u, other = "qio" + u;
+        const pid_t endingPid = children.startSleeper(ending);
+        QVERIFY(endingPid && children.startSleeper(other));
+
+        MainWindow *main = withMainWindow ? openMain() : nullptr;
+        if (main)
+            main->LoadAppInfo(ending);
+        else
+            InfosWin::instance()->LoadFor(ending, QPixmap(), 0);
+        InfosWin *w = InfosWin::existing();
+        QVERIFY(w && w->isVisible());
+        VirtualClock::advance(1100);
+        QVERIFY(w->cpuValues.size() > 1);
+        QCOMPARE(w->CPUSummaryLabel->text(), infowindow::LoadVerdict(w->cpuValues.last(), ending));
+
+        if (forceQuit) {
+            m_modal->onDialog = [](QDialog *d) {
+                auto *f = qobject_cast<ForceQuitWindow *>(d);
+                if (!f)
+                    return int(QDialog::Rejected);
+                f->ConfirmButton->click();
+                return f->result();
+            };
+            QAction force("Force quit...");
+            QVERIFY(w->AppIconCanvas_ContextualMenuItemSelected(&force));
+        } else {
+            children.kill(endingPid);
+        }
+        const QString endedText = ending + QStringLiteral(" is no longer running.");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                VirtualClock::advance(200);
+                return w->CPUSummaryLabel->text() == endedText;
+            }(),
+            20000);
+        QVERIFY(ChildProcesses::ended(endingPid));
+        QCOMPARE(m_modal->texts(), QStringList());
+
+        w->cpuValues = {7, 8};
+        tables::Tables().AppStateList.remove(ending);
+        VirtualClock::advance(3000);
+        QCOMPARE(w->cpuValues, QList<double>({7, 8}));
+        QCOMPARE(w->CPUSummaryLabel->text(), endedText);
+        QVERIFY(!tables::Tables().AppStateList.contains(ending));
+        QVERIFY(!w->BtnControlPlayPause->isEnabled());
+        QMenu actions;
+        QVERIFY(w->AppIconCanvas_ConstructContextualMenu(&actions, 0, 0));
+        for (QAction *a : actions.actions())
+            QVERIFY2(a->isSeparator() || !a->isEnabled(), qPrintable(a->text()));
+
+        // The switcher still works: the other application is measured.
+        tables::Tables().CurrentAppList = QStringList({ending, other});
+        w->ShowAppSwitchMenu();
+        QMenu *menu = w->SwitchMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().at(1)->trigger();
+        QCOMPARE(w->SelectedAppName, other);
+        VirtualClock::advance(1100);
+        QVERIFY(w->cpuValues.size() > 1);
+        QCOMPARE(w->CPUSummaryLabel->text(), infowindow::LoadVerdict(w->cpuValues.last(), other));
+        QVERIFY(w->BtnControlPlayPause->isEnabled());
     }
 
     void positionMemoryAndClose()

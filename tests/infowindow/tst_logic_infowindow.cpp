@@ -113,7 +113,7 @@ private slots:
     void switcherEntries()
     {
         const QStringList names = {"Mail", "   ", "", "Quolvex", "QUOLVEX Agent", "Safari", "Mail", "Notes "};
-        const QList<SwitcherEntry> entries = SwitcherEntries(names, "  Safari ");
+        const QList<SwitcherEntry> entries = SwitcherEntries(names, "Safari");
         QStringList texts;
         QList<bool> checks;
         for (const auto &e : entries) {
@@ -122,8 +122,29 @@ private slots:
         }
         QCOMPARE(texts, QStringList({"Mail", "Safari", "Mail", "Notes "}));
         QCOMPARE(checks, QList<bool>({false, true, false, false}));
-        // A stored name with a trailing blank is never the marked one.
-        QVERIFY(!SwitcherEntries({"Notes "}, "Notes ").first().checked);
+    }
+
+    // Look-alike names: only the exact name shown is ticked.
+    void switcherTicksTheExactName_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QList<bool>>("checks");
+        const QList<bool> none{false, false, false, false};
+        QTest::newRow("plain") << "v_clock" << QList<bool>({true, false, false, false});
+        QTest::newRow("trailing blank") << "v_clock " << QList<bool>({false, true, false, false});
+        QTest::newRow("leading blank") << " v_clock" << QList<bool>({false, false, true, false});
+        QTest::newRow("two trailing blanks") << "v_clock  " << QList<bool>({false, false, false, true});
+        QTest::newRow("padded, not listed") << " v_clock " << none;
+        QTest::newRow("its display form") << "v_clock\\x20" << none;
+    }
+    void switcherTicksTheExactName()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QList<bool>, checks);
+        QList<bool> got;
+        for (const auto &e : SwitcherEntries({"v_clock", "v_clock ", " v_clock", "v_clock  "}, selected))
+            got << e.checked;
+        QCOMPARE(got, checks);
     }
 
     void historyKeepsSixty()

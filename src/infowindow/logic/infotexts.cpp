@@ -1,6 +1,5 @@
 #include "infowindow/logic/infotexts.h"
 
-#include "framework/displayname.h"
 #include "tables/apptables.h"
 
 #include <QLocale>
@@ -102,14 +101,18 @@ QString StateSummary(const QString &name, const QString &state)
     return {};
 }
 
-QList<SwitcherEntry> SwitcherEntries(const QStringList &names, const QString &labelText)
+QString EndedVerdict(const QString &name)
 {
-    const QString current = labelText.trimmed();
+    return name + QStringLiteral(" is no longer running.");
+}
+
+QList<SwitcherEntry> SwitcherEntries(const QStringList &names, const QString &shownName)
+{
     QList<SwitcherEntry> out;
     for (const QString &name : names) {
         if (name.trimmed().isEmpty() || name.toLower().contains(QLatin1String("quolvex")))
             continue;
-        out.append({name, framework::DisplayName(name) == current});
+        out.append({name, name == shownName});
     }
     return out;
 }

@@ -29,15 +29,17 @@ QString PauseResumeCaption(const QString *state);
 QString PlayPauseGlyph(const QString &state);
 // What a pause or resume writes into the summary label; the name as passed.
 QString StateSummary(const QString &name, const QString &state);
+// The verdict once the shown application has ended; the name as passed.
+QString EndedVerdict(const QString &name);
 
 // The switcher's entries: the names of the current list in order, leaving out
-// blank names and our own; `checked` when the name's display form equals the
-// trimmed label text (the label shows that form).
+// blank names and our own; `checked` for the exact name shown (a name that
+// differs by a blank is another application).
 struct SwitcherEntry {
     QString text;
     bool checked = false;
 };
-QList<SwitcherEntry> SwitcherEntries(const QStringList &names, const QString &labelText);
+QList<SwitcherEntry> SwitcherEntries(const QStringList &names, const QString &shownName);
 
 // The native line end that joins two lines of a label.
 QString LineEnd();
