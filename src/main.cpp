@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,10 +48,32 @@ bool xDisplayMissing(int argc, char **argv)
     return true;
 }
 
+extern "C" void onFileSizeLimit(int)
+{
+}
+
+// Over the file-size limit (ulimit -f) a write then fails with EFBIG and the
+// save says so, where SIGXFSZ would end the program without a word. Caught
+// rather than ignored: an exec resets a handler, so what the program starts
+// gets the usual default.
+void surviveFileSizeLimit()
+{
+    struct sigaction sa = {};
+    sa.sa_handler = onFileSizeLimit;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &sa, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    // The resume watcher is this same file run again: it watches here and
+    // never reaches the program.
+    platform::resumewatcher::runIfWatcher(argc, argv);
+    surviveFileSizeLimit();
+
     if (xDisplayMissing(argc, argv))
         return kNoDisplayExit;
 

@@ -2,6 +2,8 @@
 #include "processtable_linux.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,8 @@ pid_t g_pid = 0; // the watcher
 
 // Contains "quolvex": the program's own name filter leaves it out of every list.
 constexpr char kName[] = "quolvex-resume";
+// What start() runs: kName, kWatcherMode, the socket's descriptor.
+constexpr char kWatcherMode[] = "--resume-watcher";
 
 void closeFrom(int first, int keep)
 {
@@ -47,11 +51,11 @@ void closeFrom(int first, int keep)
         close(fd);
 }
 
-// Its command line becomes its name too: `pkill -f Quolvex` or
-// `kill $(pgrep -f Quolvex)` end the program, not the watcher with it.
+// Its command line becomes its name too, when the launch command left room:
+// `pkill -f Quolvex` or `kill $(pgrep -f Quolvex)` end the program, not the
+// watcher with it.
 void rename(int argc, char **argv)
 {
-    prctl(PR_SET_NAME, kName, 0, 0, 0);
     if (argc < 1 || !argv || !argv[0])
         return;
     char *begin = argv[0];
@@ -64,25 +68,11 @@ void rename(int argc, char **argv)
     memcpy(begin, kName, sizeof kName);
 }
 
-[[noreturn]] void watch(int socketFd, int argc, char **argv)
+// Tells start() its pid, now that it runs under its own name, then watches.
+[[noreturn]] void watchLoop(int fd)
 {
-    rename(argc, argv);
-    // Holds nothing of the program's: no terminal, no pipe, no folder in use.
-    const int fd = fcntl(socketFd, F_DUPFD, 3);
-    if (fd < 0)
-        _exit(1); // the program's sends then fail and stop
-    const int null = open("/dev/null", O_RDWR);
-    for (int std = 0; std < 3; ++std)
-        if (null >= 0 && null != std)
-            dup2(null, std);
-    closeFrom(3, fd);
-    if (chdir("/") != 0) {
-        // Stays where it was: harmless.
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-
+    const std::int32_t id = getpid();
+    [[maybe_unused]] ssize_t sent = ::send(fd, &id, sizeof id, MSG_NOSIGNAL);
     Records records;
     for (;;) {
         Record r;
@@ -99,6 +89,45 @@ void rename(int argc, char **argv)
     }
     records.continueStopped();
     _exit(0);
+}
+
+[[noreturn]] void watch(int socketFd, int argc, char **argv)
+{
+    prctl(PR_SET_NAME, kName, 0, 0, 0);
+    // Holds nothing of the program's: no terminal, no pipe, no folder in use.
+    // The socket alone stays open, across the exec too (F_DUPFD sets no
+    // close-on-exec).
+    const int fd = fcntl(socketFd, F_DUPFD, 3);
+    if (fd < 0)
+        _exit(1); // the program's sends then fail and stop
+    const int null = open("/dev/null", O_RDWR);
+    for (int std = 0; std < 3; ++std)
+        if (null >= 0 && null != std)
+            dup2(null, std);
+    closeFrom(3, fd);
+    if (chdir("/") != 0) {
+        // Stays where it was: harmless.
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    // The program's own file run again under the watcher's name: its command
+    // line is then its own however short the launch command was, and it maps
+    // nothing of the program's memory. /proc/self/exe runs even a file that
+    // was replaced or removed since.
+    char number[16];
+    snprintf(number, sizeof number, "%d", fd);
+    char name[sizeof kName];
+    memcpy(name, kName, sizeof kName);
+    char mode[sizeof kWatcherMode];
+    memcpy(mode, kWatcherMode, sizeof kWatcherMode);
+    char *const args[] = {name, mode, number, nullptr};
+    execv("/proc/self/exe", args);
+
+    // No exec (no /proc): it watches from here, under the name that fits.
+    rename(argc, argv);
+    watchLoop(fd);
 }
 
 void send(const Record &r)
@@ -123,6 +152,24 @@ void send(const Record &r)
 
 } // namespace
 
+void runIfWatcher(int argc, char **argv)
+{
+    if (argc != 3 || strcmp(argv[1], kWatcherMode) != 0)
+        return;
+    // The exec named it after the file (/proc/self/exe: "exe").
+    prctl(PR_SET_NAME, kName, 0, 0, 0);
+    char *end = nullptr;
+    errno = 0;
+    const long fd = strtol(argv[2], &end, 10);
+    int type = 0;
+    socklen_t size = sizeof type;
+    // Only the socket start() hands over; run by hand, it ends at once.
+    if (errno != 0 || end == argv[2] || *end || fd < 3 || fd > INT_MAX
+        || getsockopt(int(fd), SOL_SOCKET, SO_TYPE, &type, &size) != 0 || type != SOCK_SEQPACKET)
+        _exit(1);
+    watchLoop(int(fd));
+}
+
 bool start(int argc, char **argv)
 {
     if (g_fd >= 0)
@@ -142,19 +189,15 @@ bool start(int argc, char **argv)
     if (middle == 0) {
         close(sv[0]);
         setsid();
-        const pid_t watcher = fork();
-        if (watcher == 0)
+        if (fork() == 0)
             watch(sv[1], argc, argv);
-        if (watcher > 0) {
-            const std::int32_t id = watcher;
-            [[maybe_unused]] ssize_t n = ::send(sv[1], &id, sizeof id, MSG_NOSIGNAL);
-        }
         _exit(0);
     }
     close(sv[1]);
     while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
-    // The watcher's pid, or end of file when it could not be forked.
+    // The watcher's pid once it runs under its name, or end of file when it
+    // could not be forked or started.
     std::int32_t id = 0;
     ssize_t n;
     do

@@ -12,11 +12,22 @@
 
 namespace platform::resumewatcher {
 
-// Forks the watcher. Call first thing in main(), while the process still has a
-// single thread, with main's arguments (the watcher writes its own name over
-// them). False when it could not be started: the program then runs without it,
-// as before.
+// Forks the watcher: in a session of its own, forked twice (nobody's child in
+// the program), std descriptors on /dev/null, every other inherited descriptor
+// closed, in /, with an empty signal mask. It then runs the program's own file
+// again as `quolvex-resume --resume-watcher <fd>` (comm and command line alike),
+// so the program's main() must call runIfWatcher() first. Without that exec it
+// watches from the fork and writes its name over main's arguments where they
+// leave room. Returns once the watcher runs under its name. Call first thing in
+// main(), while the process still has a single thread, with main's arguments.
+// False when it could not be started: the program then runs without it, as
+// before.
 bool start(int argc, char **argv);
+
+// Call first in main(), before any Qt object: when this process is the watcher
+// start() runs, it watches until the program ends and never returns; otherwise
+// it returns at once.
+void runIfWatcher(int argc, char **argv);
 
 // The watcher's pid, 0 when none was started. The process table never lists or
 // signals it.

@@ -15,8 +15,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <csignal>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,18 +59,94 @@ Window windowIdTitled(const QByteArray &display, const QByteArray &title)
     return found;
 }
 
-// The running resume watchers (the namespace shows only this test's processes).
-int runningWatchers()
+// The running processes whose /proc/PID/`entry` holds `text` (the namespace
+// shows only this test's processes), this test left out.
+QList<pid_t> processesWith(const char *entry, const QByteArray &text)
 {
-    int count = 0;
+    QList<pid_t> found;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &pid : pids) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll() == "quolvex-resume\n"
-            && !testsupport::ChildProcesses::ended(pid.toInt()))
-            ++count;
+        QFile file(QStringLiteral("/proc/%1/%2").arg(pid, QLatin1String(entry)));
+        if (pid.toInt() > 0 && pid.toInt() != getpid() && file.open(QIODevice::ReadOnly)
+            && file.readAll().contains(text) && !testsupport::ChildProcesses::ended(pid.toInt()))
+            found << pid.toInt();
     }
-    return count;
+    return found;
+}
+
+// The running resume watchers.
+int runningWatchers()
+{
+    return int(processesWith("comm", "quolvex-resume\n").size());
+}
+
+QByteArray commandLineOf(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Focuses the window and presses Ctrl+Shift+Y on it (Tasks → Smart Sleep Mode).
+bool pressSmartSleepShortcut(const QByteArray &display, Window window)
+{
+    Display *dpy = XOpenDisplay(display.constData());
+    if (!dpy)
+        return false;
+    XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
+    XKeyEvent key{};
+    key.display = dpy;
+    key.window = window;
+    key.root = DefaultRootWindow(dpy);
+    key.time = CurrentTime;
+    key.same_screen = True;
+    key.state = ControlMask | ShiftMask;
+    key.keycode = XKeysymToKeycode(dpy, XK_y);
+    key.type = KeyPress;
+    bool sent = XSendEvent(dpy, window, True, KeyPressMask, reinterpret_cast<XEvent *>(&key));
+    key.type = KeyRelease;
+    sent = XSendEvent(dpy, window, True, KeyReleaseMask, reinterpret_cast<XEvent *>(&key)) && sent;
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return sent;
+}
+
+// A viewable top-level dialog window (a message box) on the display.
+bool dialogShown(const QByteArray &display)
+{
+    Display *dpy = XOpenDisplay(display.constData());
+    if (!dpy)
+        return false;
+    XSetErrorHandler(ignoreXErrors);
+    const Atom typeAtom = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    bool shown = false;
+    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !shown; ++i) {
+            XWindowAttributes attrs;
+            if (!XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable)
+                continue;
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (XGetWindowProperty(dpy, children[i], typeAtom, 0, 8, False, XA_ATOM, &type, &format, &items, &after,
+                                   &data)
+                    == Success
+                && data) {
+                const auto *types = reinterpret_cast<const Atom *>(data);
+                for (unsigned long t = 0; t < items; ++t)
+                    shown = shown || types[t] == dialog;
+            }
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+    }
+    XCloseDisplay(dpy);
+    return shown;
 }
 
 bool windowTitled(const QByteArray &display, const QByteArray &title)
@@ -216,6 +294,80 @@ private slots:
         readTrace();
         QVERIFY(trace.contains("🛑 Signal de fin reçu : SIGTERM"));
         QVERIFY(trace.contains("🧯 MonitoringManager.CloseAll : toutes les fenêtres fermées"));
+    }
+
+    // Started by a short command (./Quolvex from its folder: no room in its
+    // arguments for another name), the watcher still has a name of its own:
+    // `pgrep -f Quolvex` finds the program alone, and `pkill -9 -f Quolvex`
+    // leaves the watcher, which ends once the program is gone.
+    void watcherHasItsOwnNameWhateverTheLaunchCommand()
+    {
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(m_env);
+        quolvex.setWorkingDirectory(QFileInfo(binary()).absolutePath());
+        quolvex.start(QStringLiteral("./Quolvex"), {});
+        QVERIFY(quolvex.waitForStarted(60000));
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), 20000);
+        const pid_t program = pid_t(quolvex.processId());
+        QCOMPARE(commandLineOf(program), QByteArray("./Quolvex", sizeof "./Quolvex"));
+
+        const QList<pid_t> watchers = processesWith("comm", "quolvex-resume\n");
+        QCOMPARE(watchers.size(), 1);
+        const QByteArray line = commandLineOf(watchers.first());
+        QVERIFY2(line.startsWith(QByteArray("quolvex-resume", sizeof "quolvex-resume")), line.constData());
+        QCOMPARE(processesWith("cmdline", "Quolvex"), QList<pid_t>{program});
+
+        // What `pkill -9 -f Quolvex` ends: the program alone.
+        QCOMPARE(::kill(program, SIGKILL), 0);
+        QVERIFY(quolvex.waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 0, 10000);
+    }
+
+    // Over the file-size limit (`ulimit -f`) a save is refused with the
+    // program's box; SIGXFSZ does not end the program.
+    void saveOverTheFileSizeLimitShowsItsBox()
+    {
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(m_env);
+        quolvex.setChildProcessModifier([] {
+            // As a shell's `ulimit -f` leaves it: SIGXFSZ at its default.
+            ::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 8;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        quolvex.start(binary(), {});
+        QVERIFY(quolvex.waitForStarted(60000));
+        QByteArray trace;
+        auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
+        Window window = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((window = windowIdTitled(m_display, "Quolvex")) != 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 20000);
+
+        // Tasks → Smart Sleep Mode saves the preferences: refused, the box
+        // shows and the program runs on. Pressed again until the program takes
+        // it (its window may not have the focus yet); once the box is up, the
+        // main window takes no key.
+        QElapsedTimer sinceLastPress;
+        const bool over = QTest::qWaitFor(
+            [&] {
+                if (dialogShown(m_display) || quolvex.state() == QProcess::NotRunning)
+                    return true;
+                if (!sinceLastPress.isValid() || sinceLastPress.elapsed() > 1000) {
+                    pressSmartSleepShortcut(m_display, window);
+                    sinceLastPress.start();
+                }
+                return false;
+            },
+            20000);
+        QVERIFY(over);
+        QVERIFY2(quolvex.state() == QProcess::Running,
+                 qPrintable(QStringLiteral("ended by signal %1").arg(quolvex.exitCode())));
+        QCOMPARE(QDir(m_home.filePath("data/Quolvex")).entryList(QDir::Files), QStringList());
+
+        QCOMPARE(::kill(pid_t(quolvex.processId()), SIGKILL), 0);
+        QVERIFY(quolvex.waitForFinished(10000));
     }
 
     // Without a display it says so in one line of its own and ends with its

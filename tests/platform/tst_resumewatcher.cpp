@@ -119,7 +119,9 @@ private slots:
         QCOMPARE(comm.readAll().trimmed(), QByteArray("quolvex-resume"));
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(watcherPid));
         QVERIFY(cmdline.open(QIODevice::ReadOnly));
-        QCOMPARE(cmdline.readAll().replace('\0', QByteArray()), QByteArray("quolvex-resume")); // no `pgrep -f Quolvex` match
+        const QByteArray line = cmdline.readAll();
+        QVERIFY2(line.startsWith(QByteArray("quolvex-resume", sizeof "quolvex-resume")), line.constData());
+        QVERIFY(!line.contains(kStopperArg)); // no `pgrep -f` match for the program's command
 
         QElapsedTimer clock;
         clock.start();
@@ -196,6 +198,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    // The watcher the stopper starts runs this file again, as the program's does.
+    watcher::runIfWatcher(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], kStopperArg) == 0)
         return stopperMain(argc, argv);
     QCoreApplication app(argc, argv);
