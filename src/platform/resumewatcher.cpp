@@ -28,6 +28,8 @@ pid_t g_pid = 0; // the watcher
 constexpr char kName[] = "quolvex-resume";
 // What start() runs: kName, kWatcherMode, the socket's descriptor.
 constexpr char kWatcherMode[] = "--resume-watcher";
+// The socket's descriptor in the watcher.
+constexpr int kSocketFd = 3;
 
 void closeFrom(int first, int keep)
 {
@@ -68,11 +70,8 @@ void rename(int argc, char **argv)
     memcpy(begin, kName, sizeof kName);
 }
 
-// Tells start() its pid, now that it runs under its own name, then watches.
 [[noreturn]] void watchLoop(int fd)
 {
-    const std::int32_t id = getpid();
-    [[maybe_unused]] ssize_t sent = ::send(fd, &id, sizeof id, MSG_NOSIGNAL);
     Records records;
     for (;;) {
         Record r;
@@ -91,20 +90,23 @@ void rename(int argc, char **argv)
     _exit(0);
 }
 
-[[noreturn]] void watch(int socketFd, int argc, char **argv)
+[[noreturn]] void watch(int socketFd, int execDone, int argc, char **argv)
 {
     prctl(PR_SET_NAME, kName, 0, 0, 0);
     // Holds nothing of the program's: no terminal, no pipe, no folder in use.
-    // The socket alone stays open, across the exec too (F_DUPFD sets no
-    // close-on-exec).
-    const int fd = fcntl(socketFd, F_DUPFD, 3);
-    if (fd < 0)
+    // The socket alone stays open across the exec, as descriptor 3; 4 closes
+    // at the exec and so tells start() the command line is the watcher's.
+    const int fd = kSocketFd;
+    const int socketCopy = fcntl(socketFd, F_DUPFD, 10);
+    const int doneCopy = fcntl(execDone, F_DUPFD, 10);
+    if (socketCopy < 0 || doneCopy < 0 || dup2(socketCopy, fd) != fd || dup2(doneCopy, fd + 1) != fd + 1)
         _exit(1); // the program's sends then fail and stop
+    fcntl(fd + 1, F_SETFD, FD_CLOEXEC);
     const int null = open("/dev/null", O_RDWR);
     for (int std = 0; std < 3; ++std)
         if (null >= 0 && null != std)
             dup2(null, std);
-    closeFrom(3, fd);
+    closeFrom(fd + 2, fd + 1);
     if (chdir("/") != 0) {
         // Stays where it was: harmless.
     }
@@ -127,6 +129,7 @@ void rename(int argc, char **argv)
 
     // No exec (no /proc): it watches from here, under the name that fits.
     rename(argc, argv);
+    close(fd + 1);
     watchLoop(fd);
 }
 
@@ -177,32 +180,51 @@ bool start(int argc, char **argv)
     int sv[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
         return false;
+    // Closed by the watcher's exec (or its fallback): until then its command
+    // line is still the program's.
+    int execDone[2];
+    if (pipe2(execDone, O_CLOEXEC) != 0) {
+        close(sv[0]);
+        close(sv[1]);
+        return false;
+    }
     // Forked twice: the watcher is nobody's child in the program (no zombie, no
     // SIGCHLD), in a session of its own (a terminal's Ctrl+C or hang-up for the
     // program's group does not reach it).
     const pid_t middle = fork();
     if (middle < 0) {
-        close(sv[0]);
-        close(sv[1]);
+        for (int fd : {sv[0], sv[1], execDone[0], execDone[1]})
+            close(fd);
         return false;
     }
     if (middle == 0) {
         close(sv[0]);
+        close(execDone[0]);
         setsid();
-        if (fork() == 0)
-            watch(sv[1], argc, argv);
+        const pid_t watcher = fork();
+        if (watcher == 0)
+            watch(sv[1], execDone[1], argc, argv);
+        if (watcher > 0) {
+            const std::int32_t id = watcher;
+            [[maybe_unused]] ssize_t n = ::send(sv[1], &id, sizeof id, MSG_NOSIGNAL);
+        }
         _exit(0);
     }
     close(sv[1]);
+    close(execDone[1]);
     while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
     }
-    // The watcher's pid once it runs under its name, or end of file when it
-    // could not be forked or started.
+    // The watcher's pid, or end of file when it could not be forked.
     std::int32_t id = 0;
     ssize_t n;
     do
         n = recv(sv[0], &id, sizeof id, 0);
     while (n < 0 && errno == EINTR);
+    // Waits for the exec itself, not for the watcher's start-up after it.
+    char none;
+    while (read(execDone[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    close(execDone[0]);
     if (n != sizeof id || id <= 0) {
         close(sv[0]);
         return false;

@@ -18,7 +18,8 @@ namespace platform::resumewatcher {
 // again as `quolvex-resume --resume-watcher <fd>` (comm and command line alike),
 // so the program's main() must call runIfWatcher() first. Without that exec it
 // watches from the fork and writes its name over main's arguments where they
-// leave room. Returns once the watcher runs under its name. Call first thing in
+// leave room. Returns once the watcher's command line is its own (its short
+// name follows when its libraries are loaded). Call first thing in
 // main(), while the process still has a single thread, with main's arguments.
 // False when it could not be started: the program then runs without it, as
 // before.

@@ -260,8 +260,8 @@ private slots:
         QVERIFY(trace.contains("✅ Test log depuis App.Open\n"));
         QVERIFY(trace.contains("🕒 Délai pause arrière-plan : 0 ms\n"));
         QVERIFY(trace.indexOf("✅ Test log depuis App.Open") < trace.indexOf("🕒 Délai pause arrière-plan"));
-        // Its resume watcher runs beside it.
-        QCOMPARE(runningWatchers(), 1);
+        // Its resume watcher runs beside it (named once its libraries are in).
+        QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 1, 10000);
         QVERIFY(QDir(m_home.filePath("data/Quolvex")).exists());
 
         // A second launch hands over and ends; the first runs on. Without
@@ -311,6 +311,7 @@ private slots:
         const pid_t program = pid_t(quolvex.processId());
         QCOMPARE(commandLineOf(program), QByteArray("./Quolvex", sizeof "./Quolvex"));
 
+        QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 1, 10000);
         const QList<pid_t> watchers = processesWith("comm", "quolvex-resume\n");
         QCOMPARE(watchers.size(), 1);
         const QByteArray line = commandLineOf(watchers.first());

@@ -114,9 +114,13 @@ private slots:
         // Its own session, a name the program's filter leaves out, no window.
         QVERIFY(getsid(watcherPid) > 0);
         QVERIFY(getsid(watcherPid) != getsid(pid_t(program.processId())));
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(watcherPid));
-        QVERIFY(comm.open(QIODevice::ReadOnly));
-        QCOMPARE(comm.readAll().trimmed(), QByteArray("quolvex-resume"));
+        // Its command line is its own from the exec on; its short name once
+        // its libraries are loaded.
+        const auto comm = [watcherPid] {
+            QFile file(QStringLiteral("/proc/%1/comm").arg(watcherPid));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(comm(), QByteArray("quolvex-resume"), 10000);
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(watcherPid));
         QVERIFY(cmdline.open(QIODevice::ReadOnly));
         const QByteArray line = cmdline.readAll();
