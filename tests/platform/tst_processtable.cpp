@@ -329,6 +329,10 @@ void TestProcessTable::cpuRecentVersusLifetime()
     // lifetime average stays.
     ::kill(b, SIGSTOP);
     QVERIFY(ChildProcesses::waitForState(b, 'T'));
+    // A reading closer than the table's shortest interval (20 ms) to the last
+    // keeps that one, taken before the stop: let the next one be new.
+    while (readCpu(b).at - b1.at < 0.025)
+        QThread::msleep(1);
     CpuReading s0, s1;
     figure(recent, s0, s1);
     recent.cpuText(idle);
