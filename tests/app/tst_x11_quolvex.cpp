@@ -17,6 +17,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,8 +31,9 @@ int ignoreXErrors(Display *, XErrorEvent *)
     return 0;
 }
 
-// A viewable top-level window with that title on the display, 0 when none.
-Window windowIdTitled(const QByteArray &display, const QByteArray &title)
+// The first viewable top-level window on the display that `match` takes, 0
+// when none.
+Window firstViewableWindow(const QByteArray &display, const std::function<bool(Display *, Window)> &match)
 {
     Display *dpy = XOpenDisplay(display.constData());
     if (!dpy)
@@ -43,20 +45,28 @@ Window windowIdTitled(const QByteArray &display, const QByteArray &title)
     if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !found; ++i) {
             XWindowAttributes attrs;
-            if (!XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable)
-                continue;
-            XTextProperty prop;
-            if (XGetWMName(dpy, children[i], &prop) && prop.value) {
-                if (QByteArray(reinterpret_cast<const char *>(prop.value), int(prop.nitems)) == title)
-                    found = children[i];
-                XFree(prop.value);
-            }
+            if (XGetWindowAttributes(dpy, children[i], &attrs) && attrs.map_state == IsViewable
+                && match(dpy, children[i]))
+                found = children[i];
         }
         if (children)
             XFree(children);
     }
     XCloseDisplay(dpy);
     return found;
+}
+
+// A viewable top-level window with that title on the display, 0 when none.
+Window windowIdTitled(const QByteArray &display, const QByteArray &title)
+{
+    return firstViewableWindow(display, [&title](Display *dpy, Window w) {
+        XTextProperty prop;
+        if (!XGetWMName(dpy, w, &prop) || !prop.value)
+            return false;
+        const bool same = QByteArray(reinterpret_cast<const char *>(prop.value), int(prop.nitems)) == title;
+        XFree(prop.value);
+        return same;
+    });
 }
 
 // The running processes whose /proc/PID/`entry` holds `text` (the namespace
@@ -113,40 +123,25 @@ bool pressSmartSleepShortcut(const QByteArray &display, Window window)
 // A viewable top-level dialog window (a message box) on the display.
 bool dialogShown(const QByteArray &display)
 {
-    Display *dpy = XOpenDisplay(display.constData());
-    if (!dpy)
-        return false;
-    XSetErrorHandler(ignoreXErrors);
-    const Atom typeAtom = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
-    const Atom dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    bool shown = false;
-    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(dpy, root, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !shown; ++i) {
-            XWindowAttributes attrs;
-            if (!XGetWindowAttributes(dpy, children[i], &attrs) || attrs.map_state != IsViewable)
-                continue;
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char *data = nullptr;
-            if (XGetWindowProperty(dpy, children[i], typeAtom, 0, 8, False, XA_ATOM, &type, &format, &items, &after,
-                                   &data)
-                    == Success
-                && data) {
-                const auto *types = reinterpret_cast<const Atom *>(data);
-                for (unsigned long t = 0; t < items; ++t)
-                    shown = shown || types[t] == dialog;
-            }
-            if (data)
-                XFree(data);
+    return firstViewableWindow(display, [](Display *dpy, Window w) {
+        const Atom typeAtom = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        bool isDialog = false;
+        if (XGetWindowProperty(dpy, w, typeAtom, 0, 8, False, XA_ATOM, &type, &format, &items, &after, &data)
+                == Success
+            && data) {
+            const auto *types = reinterpret_cast<const Atom *>(data);
+            for (unsigned long t = 0; t < items; ++t)
+                isDialog = isDialog || types[t] == dialog;
         }
-        if (children)
-            XFree(children);
-    }
-    XCloseDisplay(dpy);
-    return shown;
+        if (data)
+            XFree(data);
+        return isDialog;
+    }) != 0;
 }
 
 bool windowTitled(const QByteArray &display, const QByteArray &title)
