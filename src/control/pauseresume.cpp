@@ -117,7 +117,7 @@ void FinishToggle(PauseHost &host)
     if (framework::ListBox *list = host.List()) {
         const int row = list->SelectedRowIndex();
         if (row >= 0)
-            host.SyncInfosWinPauseButton(list->CellTextAt(row, 0).trimmed());
+            host.SyncInfosWinPauseButton(list->CellTextAt(row, 0));
         list->viewport()->update();
     }
     host.UpdateCPUGain();

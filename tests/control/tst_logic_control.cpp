@@ -170,6 +170,19 @@ private slots:
         QVERIFY(!table().calls.contains(QStringLiteral("cpuText:editor")));
     }
 
+    // The details window is told the exact name: "editor " with a blank at its
+    // end is another application than "editor".
+    void finishNamesTheExactApplication()
+    {
+        addApp(QStringLiteral("editor"));
+        addApp(QStringLiteral("editor "));
+        select({1});
+        control::TogglePause(host, *t);
+        QVERIFY(table().allInState(QStringLiteral("editor "), 'T'));
+        QVERIFY(table().allInState(QStringLiteral("editor"), 'S'));
+        QCOMPARE(host.calls, finishCalls(QStringLiteral("editor ")));
+    }
+
     // The resumed impact cell waits for the first display the host reports.
     void resumeBeforeFirstDisplay()
     {
