@@ -438,13 +438,12 @@ void InfosWin::CPUTimer_Action()
     if (SelectedAppName.isEmpty() || m_appEnded)
         return;
     // Asked before the pause test: a paused application can end too.
-    if (!shownAppRuns()) {
+    if (!checkShownApp()) {
         showAppEnded();
         return;
     }
-    if (tables::Tables().AppStateList.value(SelectedAppName, QString()) == tables::Paused)
+    if (ShownAppPaused())
         return;
-    measureWithoutMainWindow();
     // The table's text changes once per sampling pass: read it again only then.
     const QString text = tables::Tables().AppCPUList.value(SelectedAppName);
     if (!m_cpuTextRead || text != m_cpuText || SelectedAppName != m_cpuTextName) {
@@ -462,36 +461,30 @@ void InfosWin::CPUTimer_Action()
     CPUSummaryLabel->setText(infowindow::LoadVerdict(v, framework::DisplayName(SelectedAppName)));
 }
 
-void InfosWin::measureWithoutMainWindow()
-{
-    // An open main window samples the tables itself, hidden or not.
-    if (MainWindow::existing())
-        return;
-    const qint64 now = framework::monotonicMs();
-    if (m_ownMeasured && now - m_ownMeasureAt < 1000)
-        return;
-    m_ownMeasured = true;
-    m_ownMeasureAt = now;
-    platform::ProcessTable &table = platform::ProcessTable::instance();
-    table.beginSamplingPass(); // processes started since are found too
-    monitor::MeasureApp(SelectedAppName, table, tables::Tables());
-}
-
-bool InfosWin::shownAppRuns()
+bool InfosWin::checkShownApp()
 {
     const qint64 now = framework::monotonicMs();
-    if (m_runChecked && now - m_runCheckedAt < 1000)
+    if (m_checked && now - m_checkedAt < 1000)
         return true;
-    m_runChecked = true;
-    m_runCheckedAt = now;
+    m_checked = true;
+    m_checkedAt = now;
     platform::ProcessTable &table = platform::ProcessTable::instance();
+    // An open main window samples the tables itself, hidden or not; without
+    // one, a fresh walk finds processes started since and serves the measure.
+    const bool sampledByMain = MainWindow::existing();
+    if (!sampledByMain)
+        table.beginSamplingPass();
     auto pids = table.pidsOf(SelectedAppName);
-    if (pids && pids->isEmpty()) {
-        // The last walk may predate a process started since: a fresh one decides.
+    if (sampledByMain && pids && pids->isEmpty()) {
+        // The main window's last walk may predate a process started since.
         table.beginSamplingPass();
         pids = table.pidsOf(SelectedAppName);
     }
-    return !pids || !pids->isEmpty();
+    if (pids && pids->isEmpty())
+        return false;
+    if (!sampledByMain && !ShownAppPaused())
+        monitor::MeasureApp(SelectedAppName, table, tables::Tables());
+    return true;
 }
 
 void InfosWin::showAppEnded()
@@ -725,7 +718,7 @@ void InfosWin::LoadFor(const QString &name, const QPixmap &icon, double firstSam
     SelectedAppName = name;
     // Loaded anew, an application is asked about at the next tick.
     m_appEnded = false;
-    m_runChecked = false;
+    m_checked = false;
     enableAppControls(true);
     AppNameLabel->setText(framework::DisplayName(name));
     setWindowTitle(QStringLiteral("Usage details"));

@@ -129,12 +129,10 @@ private:
     // Loads a name chosen in the switcher: through the main window when one is
     // open, else here.
     void switchTo(const QString &name);
-    // With no main window open nothing samples the tables: the window
-    // measures the application it shows itself, once a second.
-    void measureWithoutMainWindow();
-    // Whether a process of the shown name still runs, asked once a second (a
-    // failed lookup proves nothing).
-    bool shownAppRuns();
+    // Once a second: whether a process of the shown name still runs (false
+    // once none does; a failed lookup proves nothing) and, with no main window
+    // open to sample the tables, the shown application measured.
+    bool checkShownApp();
     // The shown application has ended: said in the verdict, the graph kept,
     // the controls that act on it off, until another one is loaded.
     void showAppEnded();
@@ -152,9 +150,7 @@ private:
     QString m_cpuText, m_cpuTextName;
     double m_cpuValue = 0;
     bool m_cpuTextRead = false;
-    qint64 m_ownMeasureAt = 0;
-    bool m_ownMeasured = false;
-    qint64 m_runCheckedAt = 0;
-    bool m_runChecked = false;
+    qint64 m_checkedAt = 0;
+    bool m_checked = false;
     bool m_appEnded = false;
 };
