@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the list actions, the menu commands and the main toolbar.
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 #include <QColor>

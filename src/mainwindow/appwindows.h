@@ -2,7 +2,7 @@
 // Reaching open windows by class without creating them, and closing them as
 // the quit does.
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // title line and SelectedAppName, then shows the window (modally through the
 // modal seam, or without waiting).
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 #include "framework/canvas.h"

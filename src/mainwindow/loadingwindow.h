@@ -3,7 +3,7 @@
 // the first list is gathered. It never takes activation: the main window stays
 // the active one, so its background pause does not start.
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 #include "framework/windowregistry.h"

@@ -5,7 +5,7 @@
 // active window's handler first and, when that one answers false or there is
 // none, to the application's.
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // The monitoring switch: stops the main window's own sampling and refresh while
 // the user does not look at it, and starts them again.
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 namespace MonitoringManager {

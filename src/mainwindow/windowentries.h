@@ -3,7 +3,7 @@
 // details window, the settings window and the About window. Each window's own
 // code defines these.
 #ifdef QUOLVEX_AREA_CODE
-#error "area code reaches a window only through its adapter file (mainwindow_*.cpp)"
+#error "area code reaches a window only through its adapter file (mainwindow/*_adapter.cpp)"
 #endif
 
 #include <QString>
