@@ -39,6 +39,8 @@ public:
     void SetExcludedApps(const QStringList &names);
     QStringList GetExcludedApps() const;
     void SaveExcludedApps();
+    // The name is on the excluded list the main list leaves out.
+    bool IsExcludedApp(const QString &name) const { return GetExcludedApps().contains(name); }
     // Typed readers: the stored value when it has the key's type and passes the
     // key's rule (an interval is positive, ...), else the reader's default.
     bool GetPrefBool(const QString &key, bool defaultValue) const;

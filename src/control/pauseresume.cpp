@@ -73,6 +73,27 @@ bool signalRunningApp(PauseHost &host, const QString &name, int signal, const QS
     return true;
 }
 
+// The tables and the rows after the application's processes were continued.
+void markResumed(PauseHost &host, tables::AppTables &tables, const QString &name)
+{
+    if (!tables.MarkActive(name))
+        tables.Record(name, kActive, measureCpu(name));
+    showCells(host, name, kActive,
+              host.FirstDisplayDone() ? applist::GetCPUDisplay(tables.AppCPUList.value(name)) : kLoadingCell);
+}
+
+// After one named application changed: the header, the details window, the
+// row's paint and the footer.
+void finishNamed(PauseHost &host, const QString &name)
+{
+    host.UpdatePauseButtonState();
+    host.SyncInfosWinPauseButton(name);
+    if (framework::ListBox *list = host.List())
+        list->viewport()->update();
+    host.UpdateCPULabel();
+    host.UpdateCPUGain();
+}
+
 } // namespace
 
 WalkGuard::WalkGuard()
@@ -92,6 +113,14 @@ bool WalkRunning()
 
 void PauseOneApp(PauseHost &host, tables::AppTables &tables, const QString &name)
 {
+    // An excluded application has no row: stopped, it would be out of reach.
+    if (host.IsExcluded(name)) {
+        framework::Modal::message(QStringLiteral("ℹ️ “") + framework::DisplayName(name)
+                                      + QStringLiteral("” is excluded, so Quolvex does not pause it. "
+                                                       "Remove it from the excluded apps in Settings to pause it."),
+                                  host.DialogParent());
+        return;
+    }
     if (!signalRunningApp(host, name, SIGSTOP, QStringLiteral("❌ Failed to pause the application: ") + framework::DisplayName(name),
                           QStringLiteral("😌 “") + framework::DisplayName(name) + QStringLiteral("” is already closed. No need to pause it.")))
         return;
@@ -105,10 +134,7 @@ void ResumeOneApp(PauseHost &host, tables::AppTables &tables, const QString &nam
                           QStringLiteral("ℹ️ “") + framework::DisplayName(name)
                               + QStringLiteral("” is already closed. No need to resume it, it’s gone for now.")))
         return;
-    if (!tables.MarkActive(name))
-        tables.Record(name, kActive, measureCpu(name));
-    showCells(host, name, kActive,
-              host.FirstDisplayDone() ? applist::GetCPUDisplay(tables.AppCPUList.value(name)) : kLoadingCell);
+    markResumed(host, tables, name);
 }
 
 void FinishToggle(PauseHost &host)
@@ -182,12 +208,7 @@ void ToggleNamedApp(PauseHost &host, tables::AppTables &tables, const QString &n
         else
             PauseOneApp(host, tables, name);
     }
-    host.UpdatePauseButtonState();
-    host.SyncInfosWinPauseButton(name);
-    if (framework::ListBox *list = host.List())
-        list->viewport()->update();
-    host.UpdateCPULabel();
-    host.UpdateCPUGain();
+    finishNamed(host, name);
 }
 
 void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString, QDateTime> &lastAnalysis,
@@ -239,6 +260,22 @@ bool ResumeBeforeQuit(PauseHost &host, tables::AppTables &tables, const QString 
     host.UpdateCPULabel();
     host.UpdatePauseButtonState();
     return true;
+}
+
+void ReleaseExcludedApp(PauseHost &host, tables::AppTables &tables, QHash<QString, double> &sleepTracking,
+                        const QString &name)
+{
+    sleepTracking.remove(name);
+    if (!tables.IsPaused(name))
+        return;
+    // None left is no failure: an application that ended is not paused either.
+    if (platform::ProcessTable::instance().signalAll(name, SIGCONT) < 0) {
+        framework::Modal::message(QStringLiteral("❌ Failed to resume the application: ") + framework::DisplayName(name),
+                                  host.DialogParent());
+        return;
+    }
+    markResumed(host, tables, name);
+    finishNamed(host, name);
 }
 
 void TerminateApp(const QString &name)

@@ -40,11 +40,13 @@ public:
     virtual void SyncInfosWinPauseButton(const QString &name) = 0;
     // The sampling timer runs (it is switched on when it never ran).
     virtual void StartSamplingTimer() = 0;
+    // The user excluded the application: it has no row, so it is never paused.
+    virtual bool IsExcluded(const QString &name) = 0;
 };
 
 // Stops every process of the application; on success records the state, the
-// cells of its rows and the kept CPU text. Tells the user of a closed
-// application (and asks for a rebuild) or of a refused signal.
+// cells of its rows and the kept CPU text. Tells the user of an excluded or a
+// closed application (and asks for a rebuild) or of a refused signal.
 void PauseOneApp(PauseHost &host, tables::AppTables &tables, const QString &name);
 // Continues every process of the application, the reverse road.
 void ResumeOneApp(PauseHost &host, tables::AppTables &tables, const QString &name);
@@ -63,6 +65,10 @@ void ResumeByProcessId(PauseHost &host, tables::AppTables &tables, QHash<QString
 // Continues a paused application before it is asked to quit; the state table
 // and its rows follow. False when it was paused and could not be continued.
 bool ResumeBeforeQuit(PauseHost &host, tables::AppTables &tables, const QString &name);
+// The application was just excluded: its Smart Sleep clock stops and, when it
+// was paused here, it is continued as a resume does, quietly when it is gone.
+void ReleaseExcludedApp(PauseHost &host, tables::AppTables &tables, QHash<QString, double> &sleepTracking,
+                        const QString &name);
 // Asks every process of exactly that name to end.
 void TerminateApp(const QString &name);
 

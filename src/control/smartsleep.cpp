@@ -44,6 +44,11 @@ void UpdateSmartSleep(PauseHost &host, tables::AppTables &tables, const QVariant
         DebugLog(QStringLiteral("🔍 Analyse SmartSleep pour : ") + name);
         if (tables::AppTables::IsSelfName(name))
             continue;
+        // Excluded applications stay in the list of names but have no row.
+        if (host.IsExcluded(name)) {
+            sleepTracking.remove(name);
+            continue;
+        }
         if (IsSmartSleepException(name)) {
             DebugLog(QStringLiteral("⏭ App ignorée (exception SmartSleep) : ") + name);
             continue;

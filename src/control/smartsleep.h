@@ -22,6 +22,7 @@ double SmartSleepNow();
 class PauseHost;
 // One Smart Sleep step over the current list: the clocks of the applications
 // in the background run, and one left alone for the threshold is paused.
+// Excluded applications are left alone.
 // `enabled` is the stored "SmartSleepEnabled" value (only a true boolean
 // enables it); sleepTracking holds each clock's start.
 void UpdateSmartSleep(PauseHost &host, tables::AppTables &tables, const QVariant &enabled,

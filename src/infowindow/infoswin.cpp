@@ -11,6 +11,7 @@
 #include "infowindow/logic/cpugraph.h"
 #include "infowindow/logic/iconlookup.h"
 #include "infowindow/logic/infotexts.h"
+#include "infowindow/pausehost.h"
 #include "mainwindow/actions_internal.h"
 #include "mainwindow/forcequitwindow.h"
 #include "mainwindow/mainmenubar.h"
@@ -99,47 +100,6 @@ double widestFigure()
 {
     return std::max(999.9, 100.0 * QThread::idealThreadCount() - 0.1);
 }
-
-// What a pause from the details window updates: the main window's list and
-// labels when one is open, this window always. It works with no main window.
-class DetailsPauseHost final : public control::PauseHost {
-public:
-    explicit DetailsPauseHost(InfosWin &w) : m_w(w) {}
-    framework::ListBox *List() override { return main() ? main()->AppListBox : nullptr; }
-    QWidget *DialogParent() override { return &m_w; }
-    void RefreshAppList() override
-    {
-        if (main())
-            main()->RefreshAppList();
-    }
-    bool FirstDisplayDone() override { return AppHost::app() && AppHost::app()->IsFirstDisplayDone; }
-    void UpdatePauseButtonState() override
-    {
-        if (main())
-            main()->UpdatePauseButtonState();
-    }
-    void UpdateCPULabel() override
-    {
-        if (main())
-            main()->UpdateCPULabel();
-    }
-    void UpdateCPUGain() override
-    {
-        if (main())
-            main()->UpdateCPUGain();
-    }
-    void UpdateAppListDisplay() override
-    {
-        if (main())
-            main()->UpdateAppListDisplay();
-    }
-    void SyncInfosWinPauseButton(const QString &name) override { m_w.SyncPauseControls(name); }
-    void StartSamplingTimer() override {}
-
-private:
-    static MainWindow *main() { return MainWindow::existing(); }
-    InfosWin &m_w;
-};
 
 // The main list's selected row, -1 when there is none (or no main window).
 int selectedRow(MainWindow *main)
@@ -625,7 +585,7 @@ bool InfosWin::AppIconCanvas_ContextualMenuItemSelected(QAction *item)
         if (listactions::revealInFileManager(name) == listactions::RevealOutcome::NotFound)
             framework::Modal::message(QStringLiteral("Application path not found."), self);
     } else if (text == QLatin1String("Quit")) {
-        DetailsPauseHost host(*this);
+        OpenWindowsPauseHost host(this);
         control::ResumeBeforeQuit(host, tables::Tables(), name);
         if (!listactions::quitPolitely(name))
             framework::Modal::message(QStringLiteral("Failed to quit ") + framework::DisplayName(name) + QStringLiteral("."), self);
@@ -652,7 +612,7 @@ void InfosWin::pausePressed(QPushButton *captionTarget, bool glyph)
     if (name.isEmpty() || m_appEnded)
         return;
     QPointer<InfosWin> self(this);
-    DetailsPauseHost host(*this);
+    OpenWindowsPauseHost host(this);
     control::ToggleNamedApp(host, tables::Tables(), name);
     if (!self)
         return;

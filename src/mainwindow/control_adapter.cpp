@@ -33,6 +33,7 @@ public:
             timer->setRunMode(framework::Timer::RunMode::Multiple);
         timer->setEnabled(true);
     }
+    bool IsExcluded(const QString &name) override { return AppHost::app() && AppHost::app()->IsExcludedApp(name); }
 
 private:
     MainWindow &m_w;

@@ -2,9 +2,11 @@
 // applied at once and stored in the preferences.
 
 #include "apphost/apphost.h"
+#include "control/pauseresume.h"
 #include "framework/debuglog.h"
 #include "framework/displayname.h"
 #include "framework/modal.h"
+#include "infowindow/pausehost.h"
 #include "mainwindow/mainmenubar.h"
 #include "settings/logic/loginitem.h"
 #include "settings/logic/settingslogic.h"
@@ -278,6 +280,9 @@ void SettingsWindow::AddAppButton_Pressed()
         app->SetExcludedApps(app->ExcludedApps);
         UpdateExcludedAppPreferences();
     }
+    // Its row goes: paused, it would stay stopped where nothing can resume it.
+    OpenWindowsPauseHost host(this);
+    control::ReleaseExcludedApp(host, tables::Tables(), app->SleepTracking, name);
     mainwindowlink::RefreshAppList();
     mainwindowlink::SelectFirstRow();
 }

@@ -55,6 +55,8 @@ public:
         calls << QStringLiteral("SyncInfosWinPauseButton:") + name;
     }
     void StartSamplingTimer() override { calls << QStringLiteral("StartSamplingTimer"); }
+    QStringList excluded;
+    bool IsExcluded(const QString &name) override { return excluded.contains(name); }
 };
 
 std::unique_ptr<framework::ListBox> newList()
@@ -452,6 +454,85 @@ private slots:
         QVERIFY(!t->AppStateList.contains(QStringLiteral("unsampled")));
         for (const QString &n : {QStringLiteral("front"), QStringLiteral("asleep"), QStringLiteral("unsampled")})
             QVERIFY2(!clocks.contains(n), qPrintable(n));
+    }
+
+    // Excluded, an application leaves the list: one paused here is continued
+    // with its kept CPU text, quietly when it has ended; its clock stops
+    // whatever its state. Only a failed signal is told, and it stays paused.
+    void releaseExcluded_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("how"); // "", "gone", "refuse"
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QList<int>>("sent");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none;
+        QTest::newRow("paused") << P << "" << A << QList<int>{SIGCONT, SIGCONT} << none;
+        QTest::newRow("active") << A << "" << A << QList<int>{} << none;
+        QTest::newRow("paused, ended since") << P << "gone" << A << QList<int>{} << none;
+        QTest::newRow("paused, continue refused")
+            << P << "refuse" << P << QList<int>{} << QStringList{QStringLiteral("❌ Failed to resume the application: app")};
+    }
+    void releaseExcluded()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, how);
+        QFETCH(QString, after);
+        QFETCH(QList<int>, sent);
+        QFETCH(QStringList, messages);
+        addApp(QStringLiteral("app"), state);
+        table().add(QStringLiteral("app"), state == P ? 'T' : 'S');
+        addApp(QStringLiteral("other"), P);
+        if (state == P)
+            t->AppCPUList.insert(QStringLiteral("app_LastUsage"), QStringLiteral("12.5%"));
+        if (how == QLatin1String("gone"))
+            table().removeAll(QStringLiteral("app"));
+        else if (how == QLatin1String("refuse"))
+            table().failSignalsFor << QStringLiteral("app");
+        clocks.insert(QStringLiteral("app"), 1.0);
+        clocks.insert(QStringLiteral("other"), 1.0);
+        host.excluded = {QStringLiteral("app")};
+
+        control::ReleaseExcludedApp(host, *t, clocks, QStringLiteral("app"));
+        QCOMPARE(table().signalsSentTo(QStringLiteral("app")), sent);
+        if (how.isEmpty())
+            QVERIFY(table().allInState(QStringLiteral("app"), 'S'));
+        QCOMPARE(boxes->texts(), messages);
+        QCOMPARE(t->AppStateList.value(QStringLiteral("app")), after);
+        QCOMPARE(cell(0, 1), after);
+        QVERIFY(!clocks.contains(QStringLiteral("app")));
+        QVERIFY(clocks.contains(QStringLiteral("other")));
+        QVERIFY(table().signalsSentTo(QStringLiteral("other")).isEmpty());
+        if (state == P && after == A) {
+            QCOMPARE(t->AppCPUList.value(QStringLiteral("app")), QStringLiteral("12.5%"));
+            QCOMPARE(cell(0, 2), kNoticeable);
+            QCOMPARE(host.calls, (QStringList{QStringLiteral("UpdatePauseButtonState"),
+                                              QStringLiteral("SyncInfosWinPauseButton:app"),
+                                              QStringLiteral("UpdateCPULabel"), QStringLiteral("UpdateCPUGain")}));
+        } else {
+            QVERIFY(host.calls.isEmpty());
+        }
+    }
+
+    // No road pauses an excluded application: the walk over a row the list
+    // still shows, the named toggle and Smart Sleep, which drops its clock.
+    void excludedIsNeverPaused()
+    {
+        addApp(QStringLiteral("hidden"));
+        host.excluded = {QStringLiteral("hidden")};
+        select({0});
+        control::TogglePause(host, *t);
+        control::ToggleNamedApp(host, *t, QStringLiteral("hidden"));
+        const QString refused = QStringLiteral("ℹ️ “hidden” is excluded, so Quolvex does not pause it. "
+                                               "Remove it from the excluded apps in Settings to pause it.");
+        QCOMPARE(boxes->texts(), (QStringList{refused, refused}));
+        clocks.insert(QStringLiteral("hidden"), control::SmartSleepNow() - 1000);
+        smartSleep();
+        QCOMPARE(boxes->boxes.size(), 2);
+        QVERIFY(!clocks.contains(QStringLiteral("hidden")));
+        QVERIFY(table().signalLog.isEmpty());
+        QCOMPARE(t->AppStateList.value(QStringLiteral("hidden")), A);
+        QCOMPARE(cell(0, 1), A);
     }
 
     // Resume by the kept process id: the host restarts the sampling for it;

@@ -184,6 +184,24 @@ private slots:
         QVERIFY(!clocks().contains(QStringLiteral("editor")));
     }
 
+    // An excluded application stays in the list of names but has no row: it
+    // gets no clock and is never paused, however long it has waited.
+    void excludedAppIsNeverPaused()
+    {
+        addApp(QStringLiteral("hidden"));
+        addApp(QStringLiteral("editor"));
+        Quolvex::app()->SetExcludedApps({QStringLiteral("hidden")});
+        const double old = control::SmartSleepNow() - 400;
+        clocks().insert(QStringLiteral("hidden"), old);
+        clocks().insert(QStringLiteral("editor"), old);
+        run();
+        QVERIFY(table().signalsSentTo(QStringLiteral("hidden")).isEmpty());
+        QVERIFY(!clocks().contains(QStringLiteral("hidden")));
+        QCOMPARE(w->AppStateList.value(QStringLiteral("hidden")), A);
+        QVERIFY(table().allInState(QStringLiteral("editor"), 'T'));
+        QVERIFY(boxes->boxes.isEmpty());
+    }
+
     // Coming to the front stops the countdown; leaving it starts a new one.
     void frontmostRestartsTheClock()
     {

@@ -5,11 +5,14 @@
 
 #include "framework/debuglog.h"
 #include "framework/modal.h"
+#include "infowindow/infoswin.h"
 #include "mainwindow/mainmenubar.h"
 #include "mainwindow/windowentries.h"
+#include "platform/processtable.h"
 #include "settings/logic/settingslogic.h"
 #include "settings/settingswindow.h"
 #include "support/mainwindow_shell_fixture.h"
+#include "support/platform_children.h"
 #include "support/testmain.h"
 #include "toolbar/platformclasses.h"
 #include "toolbar/zoltoolbar.h"
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 using framework::ModalRecorder;
@@ -110,6 +114,7 @@ private slots:
     void cleanup()
     {
         delete SettingsWindow::existing();
+        delete InfosWin::existing();
         endMainWindow();
         tables::Tables().Clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -400,6 +405,55 @@ private slots:
         QCOMPARE(w->ExcludedApplist->RowCount(), 0);
         QVERIFY(!w->RemoveAppButton->isEnabled());
         QCOMPARE(mainRows(main), QStringList({QStringLiteral("xterm"), QStringLiteral("Mail"), QStringLiteral("xclock")}));
+    }
+
+    // Excluding a paused application continues it, since nothing could
+    // resume it once its row is gone: a real process through the real process
+    // table. The details window showing it follows and will not pause it
+    // while it is excluded; without the exclusion it is listed as running.
+    void excludingAPausedAppContinuesIt()
+    {
+        ChildProcesses kids;
+        const QString name = QStringLiteral("qvexcl") + ChildProcesses::unique();
+        const pid_t pid = kids.startSleeper(name);
+        QVERIFY(pid > 0);
+        MainWindow *main = openMainWindow({QStringLiteral("xterm"), name});
+        platform::ProcessTable::setInstance(nullptr);
+        const auto fakeTableBack = qScopeGuard([this] { platform::ProcessTable::setInstance(&m_fakes->processTable); });
+        ModalRecorder boxes;
+
+        main->AppListBox->SetSelectedRowIndex(int(mainRows(main).indexOf(name)));
+        main->PauseApp(name);
+        QVERIFY(ChildProcesses::waitForState(pid, 'T'));
+        app()->SleepTracking.insert(name, 1.0);
+        InfosWin *details = InfosWin::instance();
+        details->LoadFor(name, QPixmap(), 0);
+        QCOMPARE(details->BtnControlPlayPause->text(), QStringLiteral("▶"));
+
+        SettingsWindow *w = openSettings();
+        choose(w->PopupMenuRunningApps, w->PopupMenuRunningApps->findData(name));
+        idle(main);
+        w->AddAppButton->click();
+        QCOMPARE(app()->ExcludedApps, QStringList{name});
+        QVERIFY(ChildProcesses::waitForState(pid, 'S'));
+        QCOMPARE(tables::Tables().AppStateList.value(name), QStringLiteral("Active"));
+        QVERIFY(!app()->SleepTracking.contains(name));
+        QCOMPARE(details->BtnControlPlayPause->text(), QStringLiteral("⏸"));
+        QCOMPARE(mainRows(main), QStringList{QStringLiteral("xterm")});
+        QVERIFY(boxes.boxes.isEmpty());
+
+        details->BtnControlPlayPause->click();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("is excluded")));
+        QCOMPARE(ChildProcesses::stateOf(pid), 'S');
+
+        w->ExcludedApplist->SetSelectedRowIndex(0);
+        idle(main);
+        w->RemoveAppButton->click();
+        const int row = int(mainRows(main).indexOf(name));
+        QVERIFY(row >= 0);
+        QCOMPARE(main->AppListBox->CellTextAt(row, 1), QStringLiteral("Active"));
+        QCOMPARE(ChildProcesses::stateOf(pid), 'S');
     }
 
     void chooserLeavesOutStoredExclusions()
