@@ -96,13 +96,37 @@ QByteArray commandLineOf(pid_t pid)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Focuses the window and presses Ctrl+Shift+Y on it (Tasks → Smart Sleep Mode).
+// Whether the X input focus, where a user's keys go, is on the window or on
+// one of its children.
+bool hasInputFocus(const QByteArray &display, Window window)
+{
+    Display *dpy = XOpenDisplay(display.constData());
+    if (!dpy)
+        return false;
+    XSetErrorHandler(ignoreXErrors);
+    const Window root = DefaultRootWindow(dpy);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    while (focus != None && focus != PointerRoot && focus != root && focus != window) {
+        Window top = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(dpy, focus, &top, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    XCloseDisplay(dpy);
+    return window != 0 && focus == window;
+}
+
+// Presses Ctrl+Shift+Y on the window (Tasks → Smart Sleep Mode).
 bool pressSmartSleepShortcut(const QByteArray &display, Window window)
 {
     Display *dpy = XOpenDisplay(display.constData());
     if (!dpy)
         return false;
-    XSetInputFocus(dpy, window, RevertToParent, CurrentTime);
     XKeyEvent key{};
     key.display = dpy;
     key.window = window;
@@ -342,22 +366,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((readTrace(), trace.contains("🟢 MonitoringManager.Start (FORCE relance)")), 20000);
 
         // Tasks → Smart Sleep Mode saves the preferences: refused, the box
-        // shows and the program runs on. Pressed again until the program takes
-        // it (its window may not have the focus yet); once the box is up, the
-        // main window takes no key.
-        QElapsedTimer sinceLastPress;
-        const bool over = QTest::qWaitFor(
-            [&] {
-                if (dialogShown(m_display) || quolvex.state() == QProcess::NotRunning)
-                    return true;
-                if (!sinceLastPress.isValid() || sinceLastPress.elapsed() > 1000) {
-                    pressSmartSleepShortcut(m_display, window);
-                    sinceLastPress.start();
-                }
-                return false;
-            },
-            20000);
-        QVERIFY(over);
+        // shows and the program runs on. No window manager runs here: the
+        // program gives its shown window the focus itself, and the key is
+        // pressed once, where the focus is.
+        QVERIFY2(QTest::qWaitFor([&] { return hasInputFocus(m_display, window); }, 60000),
+                 "the program's window never had the focus");
+        QVERIFY(pressSmartSleepShortcut(m_display, window));
+        QVERIFY2(QTest::qWaitFor([&] { return dialogShown(m_display) || quolvex.state() == QProcess::NotRunning; },
+                                 60000),
+                 "no box after the shortcut");
         QVERIFY2(quolvex.state() == QProcess::Running,
                  qPrintable(QStringLiteral("ended by signal %1").arg(quolvex.exitCode())));
         QCOMPARE(QDir(m_home.filePath("data/Quolvex")).entryList(QDir::Files), QStringList());

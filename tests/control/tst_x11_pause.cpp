@@ -89,15 +89,15 @@ QList<pid_t> startWindowApp(ChildProcesses &kids, const QString &name)
     return up ? table.pidsOf(name).value_or(QList<pid_t>()) : QList<pid_t>();
 }
 
-void press(MainWindow *w, const QString &name)
+// Clicks the header's pause button once the user can: false when it never
+// shows enabled.
+bool press(MainWindow *w)
 {
     QPushButton *b = w->PauseButton_MainW;
-    if (b && b->isVisible() && b->isEnabled())
-        QTest::mouseClick(b, Qt::LeftButton);
-    else {
-        qInfo("header pause button not available: calling the pause command directly");
-        w->PauseApp(name); // what the button does
-    }
+    if (!b || !waitFor([b] { return b->isVisible() && b->isEnabled(); }, 60000))
+        return false;
+    QTest::mouseClick(b, Qt::LeftButton);
+    return true;
 }
 
 // The quit check runs in a process and PID namespace of its own (see below):
@@ -162,7 +162,7 @@ private slots:
 
         // The click itself stops them, not a later event.
         const quint64 stops = platform::ProcessTable::stopsSent();
-        press(w, name);
+        QVERIFY2(press(w), "the header's pause button cannot be pressed");
         QCOMPARE(platform::ProcessTable::stopsSent(), stops + 3);
         QVERIFY(allIn(pids, 'T'));
         row = w->AppListBox->SelectedRowIndex();
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(w->AppListBox->CellTextAt(row, 2), P);
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("▶ Resume"));
 
-        press(w, name);
+        QVERIFY2(press(w), "the header's pause button cannot be pressed");
         QVERIFY(allIn(pids, 'S'));
         QCOMPARE(w->AppListBox->CellTextAt(row, 1), QStringLiteral("Active"));
         QCOMPARE(w->PauseButton_MainW->text(), QStringLiteral("⏸ Pause"));
