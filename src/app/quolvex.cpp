@@ -34,18 +34,23 @@ Quolvex::Quolvex(int &argc, char **argv) : QApplication(argc, argv)
     setQuitOnLastWindowClosed(false);
 
     ResumeStoppedProcesses = [] { return platform::ProcessTable::instance().continueAllStopped(); };
-    ExitProcess = [](int code) {
+    ExitProcess = [this](int code) {
         QCoreApplication::exit(code);
         // Should something keep the event loop alive, the program ends all the
-        // same: the stopped processes were continued before this point.
-        auto *watchdog = new QTimer();
+        // same: the stopped processes were continued before this point. Owned
+        // by this object, so a normal end frees it.
+        auto *watchdog = new QTimer(this);
         watchdog->setSingleShot(true);
         QObject::connect(watchdog, &QTimer::timeout, [code] { std::_Exit(code); });
         watchdog->start(3000);
     };
 }
 
-Quolvex::~Quolvex() = default;
+Quolvex::~Quolvex()
+{
+    // The window of the last update offer has no parent window to take it.
+    delete updateWindow.data();
+}
 
 namespace {
 // A failing start-up step is logged and start-up goes on: the program never runs

@@ -254,7 +254,10 @@ private slots:
         QCOMPARE(w->AppListBox->RowCount(), 100);
         QCOMPARE(w->AppListBox->SelectedRows(), QList<int>{3});
         qInfo("merge of 100 applications: %.3f ms", best / 1e6);
+#ifndef __SANITIZE_ADDRESS__
+        // Under the sanitizers the time is mostly theirs.
         QVERIFY2(best < 5'000'000, qPrintable(QStringLiteral("%1 ms").arg(best / 1e6)));
+#endif
     }
 };
 
