@@ -75,6 +75,12 @@ std::optional<QList<pid_t>> FakeProcessTable::pidsOf(const QString &name)
     return out;
 }
 
+bool FakeProcessTable::knownStillRuns(const QString &name)
+{
+    calls << QStringLiteral("knownStillRuns:") + name;
+    return !failLookups && stateOfName(name) != '\0';
+}
+
 QString FakeProcessTable::stateOf(const QString &name)
 {
     calls << QStringLiteral("stateOf:") + name;
