@@ -197,6 +197,11 @@ std::optional<QList<ProcessUsage>> FakeProcessTable::processUsage()
     return out;
 }
 
+void FakeProcessTable::beginSamplingPass()
+{
+    calls << QStringLiteral("beginSamplingPass");
+}
+
 std::optional<QStringList> FakeDesktopSession::regularAppNames()
 {
     ++queryCount;

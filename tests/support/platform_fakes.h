@@ -43,7 +43,8 @@ public:
                                // signalAll/continueAllStopped -1
     QStringList failSignalsFor; // names whose signals are refused (signalAll -1, signalPid false)
     QList<Signal> signalLog;   // every signal delivered, in order
-    QStringList calls;         // "pidsOf:NAME", "stateOf:NAME", "cpuText:NAME", "signalAll:NAME:SIG", ...
+    QStringList calls;         // "pidsOf:NAME", "stateOf:NAME", "cpuText:NAME", "signalAll:NAME:SIG",
+                               // "beginSamplingPass", ...
 
     // Adds a process and returns its pid (ascending from 1000).
     pid_t add(const QString &name, char state = 'S', double cpu = 0);
@@ -63,6 +64,7 @@ public:
     bool signalPid(pid_t pid, const QString &name, int sig) override;
     int continueAllStopped() override;
     std::optional<QList<platform::ProcessUsage>> processUsage() override;
+    void beginSamplingPass() override;
 
 private:
     void apply(int index, int sig);
