@@ -429,17 +429,15 @@ bool InfosWin::checkShownApp()
     m_checked = true;
     m_checkedAt = now;
     platform::ProcessTable &table = platform::ProcessTable::instance();
-    // An open main window samples the tables itself, hidden or not; without
-    // one, a fresh walk finds processes started since and serves the measure.
+    // An open main window samples the tables itself, hidden or not: while a
+    // process the table knows under the name runs, no walk is needed.
     const bool sampledByMain = MainWindow::existing();
-    if (!sampledByMain)
-        table.beginSamplingPass();
-    auto pids = table.pidsOf(SelectedAppName);
-    if (sampledByMain && pids && pids->isEmpty()) {
-        // The main window's last walk may predate a process started since.
-        table.beginSamplingPass();
-        pids = table.pidsOf(SelectedAppName);
-    }
+    if (sampledByMain && table.knownStillRuns(SelectedAppName))
+        return true;
+    // A fresh walk confirms a miss (a process started since counts) and,
+    // without a main window, serves the measure.
+    table.beginSamplingPass();
+    const auto pids = table.pidsOf(SelectedAppName);
     if (pids && pids->isEmpty())
         return false;
     if (!sampledByMain && !ShownAppPaused())

@@ -647,6 +647,19 @@ std::optional<QList<pid_t>> LinuxProcessTable::pidsOf(const QString &name)
     return pids;
 }
 
+bool LinuxProcessTable::knownStillRuns(const QString &name)
+{
+    const QByteArray bytes = nameToBytes(name);
+    // A copy: confirm() may move a renamed process to another name.
+    const QList<pid_t> known = m_byName.value(bytes);
+    for (pid_t pid : known) {
+        StatFields stat;
+        if (confirm(pid, bytes, stat))
+            return true;
+    }
+    return false;
+}
+
 QString LinuxProcessTable::stateOf(const QString &name)
 {
     if (!refresh(kPassWalkMaxNs, Rechecks::Due))

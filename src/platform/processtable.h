@@ -48,6 +48,12 @@ public:
     // NAME, in ascending order. nullopt when the lookup itself failed.
     virtual std::optional<QList<pid_t>> pidsOf(const QString &name) = 0;
 
+    // Whether one of the processes the last walk found under NAME still runs:
+    // the same process (start time), still of that name, not a zombie. Never
+    // walks, so a process started since that walk is not seen; false when
+    // none of the known ones runs (or none was known).
+    virtual bool knownStillRuns(const QString &name) = 0;
+
     // `ps -o state= -p <first pid>`: the state letter of the first matching
     // process as text ("T" when stopped), or "" when none runs.
     virtual QString stateOf(const QString &name) = 0;

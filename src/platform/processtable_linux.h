@@ -21,6 +21,7 @@ public:
 
     std::optional<QList<ProcessSnapshot>> processes() override;
     std::optional<QList<pid_t>> pidsOf(const QString &name) override;
+    bool knownStillRuns(const QString &name) override;
     QString stateOf(const QString &name) override;
     QString cpuText(const QString &name) override;
     Sample sampleOf(const QString &name) override;

@@ -574,6 +574,30 @@ private slots:
         QCOMPARE(m_fakes->processTable.stateOfName("Mail"), 'S');
     }
 
+    // With the main window open to sample the tables, the once-a-second check
+    // of a running application asks the table about the processes it knows
+    // under the name and walks nothing; only a miss makes the walk that
+    // confirms it.
+    void checkOfARunningApplicationWalksNothing()
+    {
+        MainWindow *main = openMain();
+        setRows(main, {{"Editor", kActive}});
+        main->LoadAppInfo("Editor");
+        InfosWin *w = InfosWin::existing();
+        QVERIFY(w && w->isVisible());
+        QStringList &calls = m_fakes->processTable.calls;
+        calls.clear();
+        VirtualClock::advance(3100);
+        QVERIFY2(!calls.contains("beginSamplingPass") && calls.filter("pidsOf:").isEmpty(), qPrintable(calls.join(' ')));
+        QVERIFY(calls.count("knownStillRuns:Editor") >= 3);
+
+        m_fakes->processTable.removeAll("Editor");
+        calls.clear();
+        VirtualClock::advance(1100);
+        QCOMPARE(w->CPUSummaryLabel->text(), QString("Editor is no longer running."));
+        QCOMPARE(calls, QStringList({"knownStillRuns:Editor", "beginSamplingPass", "pidsOf:Editor"}));
+    }
+
     // The shown application ends (the test's own child): the window says so,
     // measures it no more and leaves its graph and per-application controls
     // alone until another application is chosen, which is measured again.
@@ -581,18 +605,21 @@ private slots:
     {
         QTest::addColumn<bool>("withMainWindow");
         QTest::addColumn<bool>("forceQuit");
-        QTest::newRow("no main window, killed") << false << false;
-        QTest::newRow("main window, force quit from the actions menu") << true << true;
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("no main window, killed") << false << false << false;
+        QTest::newRow("main window, force quit from the actions menu") << true << true << false;
+        QTest::newRow("main window, killed after a restart") << true << false << true;
     }
     void endedApplication()
     {
         QFETCH(bool, withMainWindow);
         QFETCH(bool, forceQuit);
+        QFETCH(bool, restarted);
         platform::ProcessTable::setInstance(nullptr); // the real processes
         ChildProcesses children;
         const QString u = ChildProcesses::unique();
         const QString ending = "qie" + u, other = "qio" + u;
-        const pid_t endingPid = children.startSleeper(ending);
+        pid_t endingPid = children.startSleeper(ending);
         QVERIFY(endingPid && children.startSleeper(other));
 
         MainWindow *main = withMainWindow ? openMain() : nullptr;
@@ -606,6 +633,17 @@ private slots:
         QVERIFY(w->cpuValues.size() > 1);
         QCOMPARE(w->CPUSummaryLabel->text(), infowindow::LoadVerdict(w->cpuValues.last(), ending));
 
+        if (restarted) {
+            // The process the table knows ends after another of the name
+            // started: the walk that confirms the miss finds the new one.
+            const pid_t next = children.startSleeper(ending);
+            QVERIFY(next);
+            children.kill(endingPid);
+            VirtualClock::advance(2200);
+            QCOMPARE(w->CPUSummaryLabel->text(), infowindow::LoadVerdict(w->cpuValues.last(), ending));
+            QVERIFY(w->BtnControlPlayPause->isEnabled());
+            endingPid = next;
+        }
         if (forceQuit) {
             m_modal->onDialog = [](QDialog *d) {
                 auto *f = qobject_cast<ForceQuitWindow *>(d);

@@ -40,6 +40,7 @@ private slots:
     void signalPidPinsTheProcess();
     void neverListsItself();
     void endedProcessIsGone();
+    void knownStillRunsAsksOnlyTheLastWalk();
     void namesAreBytes_data();
     void namesAreBytes();
     void namesDifferingInInvalidBytesStayApart();
@@ -471,6 +472,31 @@ void TestProcessTable::endedProcessIsGone()
     QCOMPARE(table.stateOf(name), QString());
     QCOMPARE(table.cpuText(name), QString());
     QCOMPARE(table.signalAll(name, SIGCONT), 0);
+}
+
+// Only the processes of the last walk are asked about: one started since is
+// not seen before a walk, one that took another name or ended counts no more.
+void TestProcessTable::knownStillRunsAsksOnlyTheLastWalk()
+{
+    const QByteArray u = ChildProcesses::unique().right(6).toLatin1();
+    const QString from = QString::fromLatin1("qknown-a" + u), to = QString::fromLatin1("qknown-b" + u);
+    LinuxProcessTable table;
+    QCOMPARE(table.pidsOf(from).value(), QList<pid_t>{});
+    const pid_t pid = forkRenaming(from.toLatin1(), to.toLatin1());
+    QVERIFY(pid > 0);
+    QVERIFY(waitForComm(pid, from.toLatin1()));
+    QVERIFY(!table.knownStillRuns(from));
+
+    table.beginSamplingPass();
+    QCOMPARE(table.pidsOf(from).value(), QList<pid_t>{pid});
+    QVERIFY(table.knownStillRuns(from));
+
+    QCOMPARE(::kill(pid, SIGUSR1), 0);
+    QVERIFY(waitForComm(pid, to.toLatin1()));
+    QVERIFY(!table.knownStillRuns(from));
+    QVERIFY(table.knownStillRuns(to)); // the same process under its new name
+    endForked(pid);
+    QVERIFY(!table.knownStillRuns(to));
 }
 
 void TestProcessTable::namesAreBytes_data()

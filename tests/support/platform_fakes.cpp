@@ -75,6 +75,12 @@ std::optional<QList<pid_t>> FakeProcessTable::pidsOf(const QString &name)
     return out;
 }
 
+bool FakeProcessTable::knownStillRuns(const QString &name)
+{
+    calls << QStringLiteral("knownStillRuns:") + name;
+    return !failLookups && stateOfName(name) != '\0';
+}
+
 QString FakeProcessTable::stateOf(const QString &name)
 {
     calls << QStringLiteral("stateOf:") + name;
@@ -189,6 +195,11 @@ std::optional<QList<ProcessUsage>> FakeProcessTable::processUsage()
     for (const Process &p : procs)
         out.append({p.pid, p.name, p.state, std::round(p.cpu * 10) / 10});
     return out;
+}
+
+void FakeProcessTable::beginSamplingPass()
+{
+    calls << QStringLiteral("beginSamplingPass");
 }
 
 std::optional<QStringList> FakeDesktopSession::regularAppNames()

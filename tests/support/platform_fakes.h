@@ -39,10 +39,12 @@ public:
     // cpuText(name) answers this text when set (any text, "nan" included);
     // otherwise the sum of the processes' cpu printed as %.6g, "" when none.
     QHash<QString, QString> cpuTexts;
-    bool failLookups = false;  // pidsOf/processes/processUsage nullopt, signalAll/continueAllStopped -1
+    bool failLookups = false;  // pidsOf/processes/processUsage nullopt, knownStillRuns false,
+                               // signalAll/continueAllStopped -1
     QStringList failSignalsFor; // names whose signals are refused (signalAll -1, signalPid false)
     QList<Signal> signalLog;   // every signal delivered, in order
-    QStringList calls;         // "pidsOf:NAME", "stateOf:NAME", "cpuText:NAME", "signalAll:NAME:SIG", ...
+    QStringList calls;         // "pidsOf:NAME", "stateOf:NAME", "cpuText:NAME", "signalAll:NAME:SIG",
+                               // "beginSamplingPass", ...
 
     // Adds a process and returns its pid (ascending from 1000).
     pid_t add(const QString &name, char state = 'S', double cpu = 0);
@@ -54,12 +56,15 @@ public:
 
     std::optional<QList<platform::ProcessSnapshot>> processes() override;
     std::optional<QList<pid_t>> pidsOf(const QString &name) override;
+    // The fake knows every process of its list: whether one of that name runs.
+    bool knownStillRuns(const QString &name) override;
     QString stateOf(const QString &name) override;
     QString cpuText(const QString &name) override;
     int signalAll(const QString &name, int sig) override;
     bool signalPid(pid_t pid, const QString &name, int sig) override;
     int continueAllStopped() override;
     std::optional<QList<platform::ProcessUsage>> processUsage() override;
+    void beginSamplingPass() override;
 
 private:
     void apply(int index, int sig);
