@@ -44,11 +44,6 @@ void UpdateSmartSleep(PauseHost &host, tables::AppTables &tables, const QVariant
         DebugLog(QStringLiteral("🔍 Analyse SmartSleep pour : ") + name);
         if (tables::AppTables::IsSelfName(name))
             continue;
-        // Excluded applications stay in the list of names but have no row.
-        if (host.IsExcluded(name)) {
-            sleepTracking.remove(name);
-            continue;
-        }
         if (IsSmartSleepException(name)) {
             DebugLog(QStringLiteral("⏭ App ignorée (exception SmartSleep) : ") + name);
             continue;
@@ -57,7 +52,9 @@ void UpdateSmartSleep(PauseHost &host, tables::AppTables &tables, const QVariant
             continue;
 
         const auto state = tables.AppStateList.constFind(name);
-        const bool tracked = state != tables.AppStateList.constEnd() && state.value() == kActive && name != frontmost;
+        // An excluded application stays in the list of names but has no row.
+        const bool tracked = state != tables.AppStateList.constEnd() && state.value() == kActive && name != frontmost
+                             && !host.IsExcluded(name);
         if (!tracked) {
             sleepTracking.remove(name);
             continue;
