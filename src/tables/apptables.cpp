@@ -20,8 +20,11 @@ void AppTables::MarkPaused(const QString &name)
 {
     AppStateList.insert(name, Paused);
     const auto cpu = AppCPUList.constFind(name);
-    if (cpu != AppCPUList.constEnd())
-        AppCPUList.insert(KeptKey(name), cpu.value());
+    if (cpu == AppCPUList.constEnd())
+        return;
+    // A copy: the insert may move the table's storage, and the found text with it.
+    const QString text = cpu.value();
+    AppCPUList.insert(KeptKey(name), text);
 }
 
 bool AppTables::MarkActive(const QString &name)

@@ -10,6 +10,7 @@ class TestAppTables : public QObject {
     Q_OBJECT
 private slots:
     void pauseKeepsTextAndResumeRestoresIt();
+    void pausingManyInARowKeepsEachText();
     void resumeWithoutKeptText();
     void activeUnmeasuredForgetsBothTexts();
     void dropGoneAndDeparted();
@@ -30,6 +31,33 @@ void TestAppTables::pauseKeepsTextAndResumeRestoresIt()
     QVERIFY(t.MarkActive(QStringLiteral("Editor")));
     QCOMPARE(t.AppStateList.value(QStringLiteral("Editor")), tables::Active);
     QCOMPARE(t.AppCPUList, (Table{{"Editor", "12.5%"}}));
+}
+
+// The kept text goes into the table it is read from: when that insert grows
+// the table's storage, the text must already be copied out of it. Whether a
+// given insert grows it hangs on the hash seed, so several seeds are tried;
+// the sanitizer build reports a read of freed memory, a plain build a wrong
+// or garbled text.
+void TestAppTables::pausingManyInARowKeepsEachText()
+{
+    // 0 is the deterministic seed, -1 a new random one each time.
+    const int seeds[] = {0, -1, -1, -1, -1, -1, -1, -1};
+    for (const int seed : seeds) {
+        qSetGlobalQHashSeed(seed);
+        tables::AppTables t;
+        QStringList names;
+        for (int i = 0; i < 300; ++i) {
+            names << QStringLiteral("App number %1").arg(i);
+            t.Record(names.last(), tables::Active, QStringLiteral("%1.5%").arg(i));
+        }
+        for (const QString &name : std::as_const(names))
+            t.MarkPaused(name);
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY(t.IsPaused(names[i]));
+            QCOMPARE(t.AppCPUList.value(tables::AppTables::KeptKey(names[i])), QStringLiteral("%1.5%").arg(i));
+        }
+    }
+    qSetGlobalQHashSeed(-1);
 }
 
 void TestAppTables::resumeWithoutKeptText()
