@@ -15,6 +15,7 @@
 #include "support/platform_children.h"
 #include "support/platform_fakes.h"
 #include "support/private_display.h"
+#include "support/skip.h"
 #include "support/testmain.h"
 #include "toolbar/platformclasses.h"
 #include "toolbar/zoltoolbar.h"
@@ -158,15 +159,11 @@ class ListActionsX11Test : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server (Xvfb) of its own");
         testsupport::prepareMainWindowTestEnvironment(m_dir);
         // The details window opens for administrators only; whoever runs the
         // test counts as one here.
         InfosWin::AdminCheck = [] { return true; };
 
-        if (!testsupport::OwnWindowManager::installed())
-            QSKIP("openbox is not installed");
         QVERIFY(m_wm.start());
 
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("test-fm"));
@@ -339,19 +336,18 @@ private slots:
 };
 
 // A display of this test's own: the window manager it runs there must not
-// change what the other X tests, which share the suite's display, see.
+// change what the other X tests, which share the suite's display, see. Without
+// one, or without openbox, none of the test can run: the whole test is skipped.
 int main(int argc, char *argv[])
 {
-    testsupport::PrivateDisplay display;
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-        // No Xvfb of our own: the test runs nowhere rather than disturb others.
-        if (display.start())
-            qputenv("DISPLAY", display.name());
-        else
-            qunsetenv("DISPLAY");
-    }
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return testsupport::skipWholeTest("needs an X server: run under xvfb-run");
+    if (!testsupport::OwnWindowManager::installed())
+        return testsupport::skipWholeTest("openbox is not installed");
+    testsupport::PrivateDisplay display;
+    if (!display.start())
+        return testsupport::skipWholeTest("no X server (Xvfb) of its own here");
+    qputenv("DISPLAY", display.name());
     Quolvex app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     ListActionsX11Test tc;

@@ -287,8 +287,12 @@ void TestX11Running::running()
     QCOMPARE(rowNames(), QStringList{first[1]});
     typeSearch(QStringLiteral("busy"));
     QCOMPARE(rowNames(), QStringList{busy});
-    // The refreshes leave the filtered rows alone.
-    QTest::qWait(period + 200);
+    // The refreshes leave the filtered rows alone: two turns of the refresh
+    // timer under the search; by the second, whatever a turn before the search
+    // set going has ended too.
+    int refreshes = 0;
+    QObject::connect(w->AutoRefreshTimer, &framework::Timer::Action, &counter, [&] { ++refreshes; });
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes >= 2, 20000);
     QCOMPARE(rowNames(), QStringList{busy});
     typeSearch(QString());
     QCOMPARE(sorted(rowNames()), sorted(all));

@@ -47,6 +47,7 @@ private slots:
     void execdProcessGoesByItsNewName();
     void zombieIsNotRunning();
     void stopsRefusedOnceQuitting();
+    void failedWaitNamesTheStateSeen();
 };
 
 namespace {
@@ -645,6 +646,22 @@ void TestProcessTable::stopsRefusedOnceQuitting()
     QCOMPARE(table.signalAll(name, SIGCONT), 1); // resuming goes on
     ProcessTable::allowStopsForTests();
     QCOMPARE(ProcessTable::stopsSent(), before + 1);
+}
+
+// A wait for a state that does not come says which state it saw instead, so
+// that the check that fails names it.
+void TestProcessTable::failedWaitNamesTheStateSeen()
+{
+    ChildProcesses children;
+    const pid_t pid = children.startSleeper(QStringLiteral("qwait ") + ChildProcesses::unique());
+    QVERIFY(pid > 0);
+    const QString line = QStringLiteral("^pid %1 state %2 after \\d+ ms, waited for %3$");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(line.arg(pid).arg(QStringLiteral("S"), QStringLiteral("T"))));
+    QVERIFY(!ChildProcesses::waitForState(pid, 'T', 100));
+    children.kill(pid);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(line.arg(pid).arg(QStringLiteral("gone"), QStringLiteral("S"))));
+    QVERIFY(!ChildProcesses::waitForState(pid, 'S', 100));
 }
 
 // continueAllStopped() reaches every stopped process of the user.

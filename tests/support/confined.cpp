@@ -1,7 +1,8 @@
 #include "support/confined.h"
 
+#include "support/skip.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,8 +26,8 @@ int runAndWait(char *const argv[])
 }
 
 // Runs this test again under `unshare` with these options, once they proved
-// to work here; 0 with a SKIP line when they do not.
-int rerunUnder(std::vector<const char *> options, int argc, char *argv[])
+// to work here; the skip code when they do not.
+int rerunUnder(std::vector<const char *> options, const char *missing, int argc, char *argv[])
 {
     std::vector<char *> probe{const_cast<char *>("unshare")};
     for (const char *o : options)
@@ -34,10 +35,8 @@ int rerunUnder(std::vector<const char *> options, int argc, char *argv[])
     std::vector<char *> args = probe;
     probe.push_back(const_cast<char *>("true"));
     probe.push_back(nullptr);
-    if (runAndWait(probe.data()) != 0) {
-        std::printf("SKIP: no user and PID namespaces here\n");
-        return 0;
-    }
+    if (runAndWait(probe.data()) != 0)
+        return skipWholeTest(missing);
     setenv("QUOLVEX_CONFINED", "1", 1);
     for (int i = 0; i < argc; ++i)
         args.push_back(argv[i]);
@@ -50,14 +49,15 @@ std::optional<int> runConfined(int argc, char *argv[])
 {
     if (std::getenv("QUOLVEX_CONFINED"))
         return std::nullopt;
-    return rerunUnder({"-Urpf", "--mount-proc"}, argc, argv);
+    return rerunUnder({"-Urpf", "--mount-proc"}, "no user and PID namespaces here", argc, argv);
 }
 
 std::optional<int> runAsOrdinaryUser(int argc, char *argv[])
 {
     if (std::getenv("QUOLVEX_CONFINED") || ::geteuid() != 0)
         return std::nullopt;
-    return rerunUnder({"-U", "--map-user=1000", "--map-group=1000"}, argc, argv);
+    return rerunUnder({"-U", "--map-user=1000", "--map-group=1000"}, "no user namespace here to run as user 1000", argc,
+                      argv);
 }
 
 } // namespace testsupport

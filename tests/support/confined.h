@@ -14,7 +14,8 @@ std::optional<int> runConfined(int argc, char *argv[]);
 
 // Call first in main(). Run as root, it runs this test again in a user
 // namespace where it is the ordinary user 1000 and returns that run's exit
-// code; run as that user (or any other), it returns nullopt.
+// code (the skip code without user namespaces); run as that user (or any
+// other), it returns nullopt.
 std::optional<int> runAsOrdinaryUser(int argc, char *argv[]);
 
 } // namespace testsupport

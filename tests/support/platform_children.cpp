@@ -127,12 +127,18 @@ bool ChildProcesses::waitForState(pid_t pid, char state, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
-    do {
-        if (stateOf(pid) == state)
-            return true;
+    char seen = stateOf(pid);
+    while (seen != state && t.elapsed() < timeoutMs) {
         QThread::msleep(2);
-    } while (t.elapsed() < timeoutMs);
-    return stateOf(pid) == state;
+        seen = stateOf(pid);
+    }
+    if (seen == state)
+        return true;
+    // The check that fails says what the process did instead.
+    const auto name = [](char s) { return s ? QByteArray(1, s) : QByteArrayLiteral("gone"); };
+    qWarning("pid %d state %s after %lld ms, waited for %s", int(pid), name(seen).constData(),
+             static_cast<long long>(t.elapsed()), name(state).constData());
+    return false;
 }
 
 } // namespace testsupport

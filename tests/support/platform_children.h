@@ -41,7 +41,9 @@ public:
     // Gone, or a zombie its parent has not reaped yet.
     static bool ended(pid_t pid);
     // Waits up to timeoutMs for pid to reach the state ('\0': gone); the
-    // default is long enough for a machine under heavy load.
+    // default is long enough for a machine under heavy load. When it does not,
+    // a warning names the state last seen: "pid 1234 state T after 60000 ms,
+    // waited for S".
     static bool waitForState(pid_t pid, char state, int timeoutMs = 60000);
 
 private:
