@@ -82,8 +82,10 @@ int main(int argc, char **argv)
     const bool watched = platform::resumewatcher::start(argc, argv);
 
     Quolvex app(argc, argv);
-    if (!watched)
-        framework::DebugLog(QStringLiteral("⚠️ Surveillant de reprise non démarré : un arrêt brutal laisserait les applications en pause"));
+    if (watched)
+        platform::resumewatcher::replaceWhenEnded();
+    else
+        platform::resumewatcher::traceNotStarted();
 
     // A second launch brings the running program's main window back and ends,
     // even when the running one is too busy to answer in time.

@@ -1,9 +1,13 @@
 #include "resumewatcher.h"
 #include "processtable_linux.h"
 
+#include "framework/debuglog.h"
+#include "framework/timer.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +27,12 @@ namespace {
 
 int g_fd = -1;   // the program's end of the socket
 pid_t g_pid = 0; // the watcher
+// What the watcher was told and a replacement must be told: kept from the
+// first start on, until a replacement could not be started.
+bool g_recording = false;
+Records g_records;
+QSocketNotifier *g_endNotifier = nullptr; // the socket closing: the watcher has ended
+qint64 g_lastReplacementMs = -1;
 
 // Contains "quolvex": the program's own name filter leaves it out of every list.
 constexpr char kName[] = "quolvex-resume";
@@ -31,6 +41,7 @@ constexpr char kWatcherMode[] = "--resume-watcher";
 // The socket's descriptor in the watcher.
 constexpr int kSocketFd = 3;
 
+// Async-signal-safe: a replacement runs it in a child of the threaded program.
 void closeFrom(int first, int keep)
 {
     // close_range needs Linux 5.9; older kernels: close what /proc lists.
@@ -39,18 +50,27 @@ void closeFrom(int first, int keep)
     };
     if (range(unsigned(first), unsigned(keep) - 1) && range(unsigned(keep) + 1, ~0U))
         return;
-    std::vector<int> open;
-    if (DIR *dir = opendir("/proc/self/fd")) {
-        const int own = dirfd(dir);
-        while (dirent *d = readdir(dir)) {
-            const int fd = atoi(d->d_name);
-            if (fd >= first && fd != keep && fd != own)
-                open.push_back(fd);
+    const int dir = open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    // Closing while listing skips nothing: the listing goes by descriptor number.
+    alignas(dirent64) char buffer[2048];
+    ssize_t n;
+    while ((n = getdents64(dir, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *d = reinterpret_cast<const dirent64 *>(buffer + at);
+            at += d->d_reclen;
+            int fd = 0;
+            bool number = d->d_name[0] != '\0';
+            for (const char *c = d->d_name; *c && number; ++c) {
+                number = *c >= '0' && *c <= '9' && fd < INT_MAX / 10;
+                fd = fd * 10 + (*c - '0');
+            }
+            if (number && fd >= first && fd != keep && fd != dir)
+                close(fd);
         }
-        closedir(dir);
     }
-    for (int fd : open)
-        close(fd);
+    close(dir);
 }
 
 // Its command line becomes its name too, when the launch command left room:
@@ -90,7 +110,10 @@ void rename(int argc, char **argv)
     _exit(0);
 }
 
-[[noreturn]] void watch(int socketFd, int execDone, int argc, char **argv)
+// Async-signal-safe up to the exec, as it may run in a child of the threaded
+// program. Where the exec fails, inPlace watches from the fork; otherwise it
+// writes a byte on execDone and ends.
+[[noreturn]] void watch(int socketFd, int execDone, bool inPlace, int argc, char **argv)
 {
     prctl(PR_SET_NAME, kName, 0, 0, 0);
     // Holds nothing of the program's: no terminal, no pipe, no folder in use.
@@ -118,8 +141,8 @@ void rename(int argc, char **argv)
     // line is then its own however short the launch command was, and it maps
     // nothing of the program's memory. /proc/self/exe runs even a file that
     // was replaced or removed since.
-    char number[16];
-    snprintf(number, sizeof number, "%d", fd);
+    char number[] = "3";
+    static_assert(kSocketFd == 3, "number is kSocketFd as text");
     char name[sizeof kName];
     memcpy(name, kName, sizeof kName);
     char mode[sizeof kWatcherMode];
@@ -127,6 +150,11 @@ void rename(int argc, char **argv)
     char *const args[] = {name, mode, number, nullptr};
     execv("/proc/self/exe", args);
 
+    if (!inPlace) {
+        const char failed = 1;
+        [[maybe_unused]] ssize_t n = write(fd + 1, &failed, 1);
+        _exit(1);
+    }
     // No exec (no /proc): it watches from here, under the name that fits.
     rename(argc, argv);
     close(fd + 1);
@@ -147,10 +175,124 @@ void send(const Record &r)
                 continue;
             return;
         }
-        // The watcher is gone: nothing left to tell.
-        close(g_fd);
-        g_fd = -1;
+        // The watcher is gone: nothing left to tell. Its end closes the
+        // socket, which replaceWhenEnded() notices.
+        return;
     }
+}
+
+// Forks the watcher twice: nobody's child in the program (no zombie, no
+// SIGCHLD), in a session of its own (a terminal's Ctrl+C or hang-up for the
+// program's group does not reach it). `told` is queued on the socket before it
+// exists, so it knows them once it runs, even if the program ends at once.
+// With `threaded` the children call only async-signal-safe functions and a
+// failed exec is a failure, not a watcher in the fork.
+bool launch(bool threaded, int argc, char **argv, const std::vector<Record> &told)
+{
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
+        return false;
+    size_t queued = 0;
+    while (queued < told.size()
+           && ::send(sv[0], &told[queued], sizeof(Record), MSG_NOSIGNAL | MSG_DONTWAIT) == sizeof(Record))
+        ++queued;
+    // Closed by the watcher's exec (or its fallback): until then its command
+    // line is still the program's. A byte on it: the exec failed.
+    int execDone[2];
+    if (pipe2(execDone, O_CLOEXEC) != 0) {
+        close(sv[0]);
+        close(sv[1]);
+        return false;
+    }
+    const pid_t middle = fork();
+    if (middle < 0) {
+        for (int fd : {sv[0], sv[1], execDone[0], execDone[1]})
+            close(fd);
+        return false;
+    }
+    if (middle == 0) {
+        close(sv[0]);
+        close(execDone[0]);
+        setsid();
+        // No fork handlers: this may be the child of a threaded program.
+        const pid_t watcher = _Fork();
+        if (watcher == 0)
+            watch(sv[1], execDone[1], !threaded, argc, argv);
+        if (watcher > 0) {
+            const std::int32_t id = watcher;
+            [[maybe_unused]] ssize_t n = ::send(sv[1], &id, sizeof id, MSG_NOSIGNAL);
+        }
+        _exit(0);
+    }
+    close(sv[1]);
+    close(execDone[1]);
+    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    // The watcher's pid, or end of file when it could not be forked.
+    std::int32_t id = 0;
+    ssize_t n;
+    do
+        n = recv(sv[0], &id, sizeof id, 0);
+    while (n < 0 && errno == EINTR);
+    // Waits for the exec itself, not for the watcher's start-up after it.
+    char failed = 0;
+    ssize_t said;
+    do
+        said = read(execDone[0], &failed, 1);
+    while (said < 0 && errno == EINTR);
+    close(execDone[0]);
+    if (n != sizeof id || id <= 0 || said > 0) {
+        close(sv[0]);
+        return false;
+    }
+    g_fd = sv[0];
+    g_pid = id;
+    for (size_t i = queued; i < told.size(); ++i)
+        send(told[i]);
+    return true;
+}
+
+void replace()
+{
+    g_lastReplacementMs = framework::monotonicMs();
+    if (!launch(true, 0, nullptr, g_records.stillHeld())) {
+        g_recording = false;
+        g_records = Records();
+        traceNotStarted();
+        return;
+    }
+    g_endNotifier->setSocket(g_fd);
+    g_endNotifier->setEnabled(true);
+}
+
+// The watcher never writes after its start: the socket reads only its end.
+void onSocketReadable()
+{
+    char byte;
+    const ssize_t n = recv(g_fd, &byte, sizeof byte, MSG_DONTWAIT);
+    if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR)))
+        return;
+    g_endNotifier->setEnabled(false);
+    close(g_fd);
+    g_fd = -1;
+    g_pid = 0;
+    // Not at once again when the last replacement was a moment ago: one
+    // that keeps dying would otherwise be started over and over.
+    const qint64 wait = g_lastReplacementMs < 0
+                            ? 0
+                            : g_lastReplacementMs + kReplaceSpacingMs - framework::monotonicMs();
+    if (wait > 0)
+        framework::DelayedCall(int(wait), g_endNotifier, replace);
+    else
+        replace();
+}
+
+void note(const Record &r)
+{
+    if (!g_recording)
+        return;
+    g_records.apply(r);
+    send(r);
 }
 
 } // namespace
@@ -177,61 +319,21 @@ bool start(int argc, char **argv)
 {
     if (g_fd >= 0)
         return true;
-    int sv[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0)
-        return false;
-    // Closed by the watcher's exec (or its fallback): until then its command
-    // line is still the program's.
-    int execDone[2];
-    if (pipe2(execDone, O_CLOEXEC) != 0) {
-        close(sv[0]);
-        close(sv[1]);
-        return false;
-    }
-    // Forked twice: the watcher is nobody's child in the program (no zombie, no
-    // SIGCHLD), in a session of its own (a terminal's Ctrl+C or hang-up for the
-    // program's group does not reach it).
-    const pid_t middle = fork();
-    if (middle < 0) {
-        for (int fd : {sv[0], sv[1], execDone[0], execDone[1]})
-            close(fd);
-        return false;
-    }
-    if (middle == 0) {
-        close(sv[0]);
-        close(execDone[0]);
-        setsid();
-        const pid_t watcher = fork();
-        if (watcher == 0)
-            watch(sv[1], execDone[1], argc, argv);
-        if (watcher > 0) {
-            const std::int32_t id = watcher;
-            [[maybe_unused]] ssize_t n = ::send(sv[1], &id, sizeof id, MSG_NOSIGNAL);
-        }
-        _exit(0);
-    }
-    close(sv[1]);
-    close(execDone[1]);
-    while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    // The watcher's pid, or end of file when it could not be forked.
-    std::int32_t id = 0;
-    ssize_t n;
-    do
-        n = recv(sv[0], &id, sizeof id, 0);
-    while (n < 0 && errno == EINTR);
-    // Waits for the exec itself, not for the watcher's start-up after it.
-    char none;
-    while (read(execDone[0], &none, 1) < 0 && errno == EINTR) {
-    }
-    close(execDone[0]);
-    if (n != sizeof id || id <= 0) {
-        close(sv[0]);
-        return false;
-    }
-    g_fd = sv[0];
-    g_pid = id;
-    return true;
+    g_recording = launch(false, argc, argv, {});
+    return g_recording;
+}
+
+void replaceWhenEnded()
+{
+    if (g_fd < 0 || g_endNotifier || !QCoreApplication::instance())
+        return;
+    g_endNotifier = new QSocketNotifier(g_fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(g_endNotifier, &QSocketNotifier::activated, g_endNotifier, [] { onSocketReadable(); });
+}
+
+void traceNotStarted()
+{
+    framework::DebugLog(QStringLiteral("⚠️ Surveillant de reprise non démarré : un arrêt brutal laisserait les applications en pause"));
 }
 
 pid_t pid()
@@ -241,20 +343,17 @@ pid_t pid()
 
 void noteStopped(pid_t pid, unsigned long long startTicks)
 {
-    if (g_fd >= 0)
-        send({Record::Stopped, pid, startTicks});
+    note({Record::Stopped, pid, startTicks});
 }
 
 void noteContinued(pid_t pid, unsigned long long startTicks)
 {
-    if (g_fd >= 0)
-        send({Record::Continued, pid, startTicks});
+    note({Record::Continued, pid, startTicks});
 }
 
 void noteAllContinued()
 {
-    if (g_fd >= 0)
-        send({Record::AllContinued, 0, 0});
+    note({Record::AllContinued, 0, 0});
 }
 
 void Records::apply(const Record &record)
@@ -276,6 +375,20 @@ void Records::apply(const Record &record)
     default:
         break;
     }
+}
+
+std::vector<Record> Records::stillHeld()
+{
+    std::vector<Record> held;
+    for (auto it = m_stopped.begin(); it != m_stopped.end();) {
+        if (LinuxProcessTable::startTicksOf(it->first) == it->second) {
+            held.push_back({Record::Stopped, it->first, it->second});
+            ++it;
+        } else {
+            it = m_stopped.erase(it);
+        }
+    }
+    return held;
 }
 
 int Records::continueStopped() const

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <sys/types.h>
 #include <unordered_map>
+#include <vector>
 
 namespace platform::resumewatcher {
 
@@ -25,6 +26,19 @@ namespace platform::resumewatcher {
 // before.
 bool start(int argc, char **argv);
 
+// Call once the application object exists, on its thread, after start()
+// succeeded: from then on a watcher that ends while the program runs (killed by
+// hand, by the OOM killer) is replaced by a new one, told of every process the
+// program still holds stopped. Replacements are at least kReplaceSpacingMs
+// apart, so one that keeps dying at once costs little. Where none can be
+// started the program says so in its trace, as at start-up, and runs on
+// without one.
+void replaceWhenEnded();
+constexpr int kReplaceSpacingMs = 10000;
+
+// Writes the trace line that says the program runs without a watcher.
+void traceNotStarted();
+
 // Call first in main(), before any Qt object: when this process is the watcher
 // start() runs, it watches until the program ends and never returns; otherwise
 // it returns at once.
@@ -35,7 +49,8 @@ void runIfWatcher(int argc, char **argv);
 pid_t pid();
 
 // Told by the process table where a signal was delivered; nothing happens
-// without a watcher. One small non-blocking send each.
+// without a watcher. One small non-blocking send each. The program keeps the
+// same records as its watcher, for a replacement.
 void noteStopped(pid_t pid, unsigned long long startTicks);
 void noteContinued(pid_t pid, unsigned long long startTicks);
 // Every stopped process of the user was continued (the quit's resume step).
@@ -58,6 +73,10 @@ public:
     // recorded start time. Returns the number continued.
     int continueStopped() const;
     int size() const { return int(m_stopped.size()); }
+    // Forgets each recorded process that ended or whose pid names another
+    // process now (start time), and returns a Stopped record for each of the
+    // others: what a new watcher is told.
+    std::vector<Record> stillHeld();
 
 private:
     std::unordered_map<pid_t, unsigned long long> m_stopped; // pid -> start time

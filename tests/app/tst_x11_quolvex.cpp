@@ -90,6 +90,17 @@ int runningWatchers()
     return int(processesWith("comm", "quolvex-resume\n").size());
 }
 
+// The parent of pid, from its stat line ("pid (comm) state ppid ..."); 0 when gone.
+pid_t parentOf(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? pid_t(fields.at(1).toInt()) : 0;
+}
+
 QByteArray commandLineOf(pid_t pid)
 {
     QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -341,6 +352,47 @@ private slots:
         QCOMPARE(::kill(program, SIGKILL), 0);
         QVERIFY(quolvex.waitForFinished(10000));
         QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 0, 10000);
+    }
+
+    // A watcher killed while the program runs (`pkill quolvex` matches it, not
+    // the program) is replaced at once; the replacement ends with the program.
+    void aKilledWatcherIsReplaced()
+    {
+        QProcess quolvex;
+        quolvex.setProcessEnvironment(m_env);
+        quolvex.start(binary(), {});
+        QVERIFY(quolvex.waitForStarted(60000));
+        QByteArray trace;
+        auto readTrace = [&] { trace += quolvex.readAllStandardError(); };
+        QTRY_VERIFY_WITH_TIMEOUT(windowTitled(m_display, "Quolvex"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 1, 10000);
+        // Nobody's child in the program: this test, the first process of the
+        // namespace, is its parent.
+        const pid_t first = processesWith("comm", "quolvex-resume\n").first();
+        QCOMPARE(parentOf(first), getpid());
+
+        QCOMPARE(::kill(first, SIGKILL), 0);
+        QCOMPARE(waitpid(first, nullptr, 0), first);
+        pid_t second = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                // Found once for all: its short name is "exe" for a moment at its exec.
+                const QList<pid_t> watchers = second ? QList<pid_t>() : processesWith("comm", "quolvex-resume\n");
+                second = watchers.size() == 1 ? watchers.first() : second;
+                return second > 0;
+            }(),
+            20000);
+        QVERIFY(second != first);
+        QTRY_COMPARE_WITH_TIMEOUT(parentOf(second), getpid(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            commandLineOf(second).startsWith(QByteArray("quolvex-resume\0--resume-watcher\0", 32)), 10000);
+        QCOMPARE(quolvex.state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(quolvex.processId()), SIGKILL), 0);
+        QVERIFY(quolvex.waitForFinished(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(runningWatchers(), 0, 10000);
+        readTrace();
+        QVERIFY2(!trace.contains("Surveillant de reprise non démarré"), trace.constData());
     }
 
     // Over the file-size limit (`ulimit -f`) a save is refused with the

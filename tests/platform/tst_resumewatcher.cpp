@@ -10,6 +10,7 @@
 #include "support/platform_children.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -28,9 +29,11 @@ namespace watcher = platform::resumewatcher;
 namespace {
 
 constexpr char kStopperArg[] = "--stop-then-wait";
+constexpr char kContinueArg[] = "--then-continue";
 
 // The subprocess: starts its watcher first, as main() does, stops the
-// processes named on its command line, says so, and waits to be ended.
+// processes named on its command line, continues those named after
+// kContinueArg, says so, and waits to be ended.
 int stopperMain(int argc, char **argv)
 {
     const bool watched = watcher::start(argc, argv);
@@ -40,12 +43,51 @@ int stopperMain(int argc, char **argv)
         app = std::make_unique<QGuiApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
+    if (watched)
+        watcher::replaceWhenEnded();
     int stopped = 0;
-    for (int i = 2; i < argc; ++i)
+    int i = 2;
+    for (; i < argc && qstrcmp(argv[i], kContinueArg) != 0; ++i)
         stopped += platform::ProcessTable::instance().signalAll(QString::fromUtf8(argv[i]), SIGSTOP);
+    for (++i; i < argc; ++i)
+        platform::ProcessTable::instance().signalAll(QString::fromUtf8(argv[i]), SIGCONT);
     std::printf("%s %d %d\n", watched ? "watched" : "unwatched", int(watcher::pid()), stopped);
     std::fflush(stdout);
     return app->exec();
+}
+
+// Waits for the stopper's line and returns its watcher's pid; 0 when it did
+// not say "watched <pid> <stopped>" in time.
+pid_t watcherOfStopper(QProcess &program, int stopped)
+{
+    QByteArray out;
+    const bool line = QTest::qWaitFor([&] { return (out += program.readAllStandardOutput()).contains('\n'); }, 20000);
+    const QList<QByteArray> said = out.trimmed().split(' ');
+    if (line && said.size() == 3 && said.at(0) == "watched" && said.at(2).toInt() == stopped)
+        return said.at(1).toInt();
+    qWarning("the stopper said: %s %s", out.constData(), program.readAllStandardError().constData());
+    return 0;
+}
+
+// The running resume watchers whose parent is this process.
+QList<pid_t> watchersOfThisTest()
+{
+    QList<pid_t> found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (pid.toInt() <= 0 || !file.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...
+        const QByteArray stat = file.readAll();
+        const qsizetype open = stat.indexOf('('), close = stat.lastIndexOf(')');
+        if (open < 0 || close < open || stat.mid(open + 1, close - open - 1) != "quolvex-resume")
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && fields.at(1).toInt() == getpid())
+            found << pid.toInt();
+    }
+    return found;
 }
 
 } // namespace
@@ -99,15 +141,8 @@ private slots:
         }
         program.setProcessEnvironment(env);
         program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kStopperArg), pausedName});
-        QByteArray out;
-        QTRY_VERIFY2_WITH_TIMEOUT((out += program.readAllStandardOutput()).contains('\n'),
-                                  program.readAllStandardError().constData(), 20000);
-        const QList<QByteArray> said = out.trimmed().split(' ');
-        QCOMPARE(said.size(), 3);
-        QCOMPARE(said.at(0), QByteArray("watched"));
-        const pid_t watcherPid = said.at(1).toInt();
+        const pid_t watcherPid = watcherOfStopper(program, 2);
         QVERIFY(watcherPid > 0);
-        QCOMPARE(said.at(2).toInt(), 2);
         QVERIFY(ChildProcesses::waitForState(paused, 'T'));
         QVERIFY(ChildProcesses::waitForState(paused2, 'T'));
 
@@ -150,6 +185,75 @@ private slots:
         QCOMPARE(ChildProcesses::stateOf(other), 'T');
     }
 
+    // A watcher killed while the program runs (by hand, by the OOM killer) is
+    // replaced, and the new one is told what the program still holds stopped:
+    // a SIGKILL of the program then continues that, and only that.
+    void aKilledWatcherIsReplacedAndToldWhatIsHeld()
+    {
+        // The watchers are orphans of the program's children: as a subreaper,
+        // this test becomes their parent, finds them so and reaps them.
+        QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+        QList<pid_t> watchers;
+        auto reap = qScopeGuard([&watchers] {
+            for (pid_t w : watchers) {
+                if (!ChildProcesses::ended(w))
+                    ::kill(w, SIGKILL);
+                waitpid(w, nullptr, 0);
+            }
+            prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+        });
+
+        ChildProcesses children;
+        const QString u = ChildProcesses::unique();
+        const QString heldName = QStringLiteral("qwatch-held-") + u;
+        const QString releasedName = QStringLiteral("qwatch-released-") + u;
+        const pid_t held = children.startSleeper(heldName);
+        // Stopped and continued by the program, then stopped by this test.
+        const pid_t released = children.startSleeper(releasedName);
+        QVERIFY(held && released);
+
+        QProcess program;
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(kStopperArg), heldName, releasedName, QString::fromLatin1(kContinueArg),
+                       releasedName});
+        const pid_t first = watcherOfStopper(program, 2);
+        QVERIFY(first > 0);
+        QVERIFY(ChildProcesses::waitForState(held, 'T'));
+        QVERIFY(ChildProcesses::waitForState(released, 'S'));
+        QTRY_VERIFY_WITH_TIMEOUT(watchersOfThisTest().contains(first), 10000);
+        watchers << first;
+
+        QCOMPARE(::kill(first, SIGKILL), 0);
+        QCOMPARE(waitpid(first, nullptr, 0), first);
+        pid_t second = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                // Found once for all: its short name is "exe" for a moment at its exec.
+                const QList<pid_t> now = second ? QList<pid_t>() : watchersOfThisTest();
+                second = now.size() == 1 ? now.first() : second;
+                return second > 0;
+            }(),
+            20000);
+        watchers << second;
+        QVERIFY(second != first);
+        QVERIFY(getsid(second) != getsid(pid_t(program.processId())));
+        // The program's file run again, as at start-up (its command line is
+        // the program's until that exec).
+        const auto commandLine = [second] {
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(second));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(commandLine().startsWith(QByteArray("quolvex-resume\0--resume-watcher\0", 32)), 10000);
+
+        QCOMPARE(::kill(released, SIGSTOP), 0);
+        QVERIFY(ChildProcesses::waitForState(released, 'T'));
+        QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
+        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(ChildProcesses::waitForState(held, 'S'));
+        QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses::ended(second), 10000);
+        QCOMPARE(ChildProcesses::stateOf(released), 'T');
+    }
+
     // The watcher's records: only a process still stopped and still the one
     // the program stopped (same start time) is continued.
     void continuesOnlyTheProcessItWasToldOf_data()
@@ -185,6 +289,11 @@ private slots:
         watcher::Records records;
         for (int i = 0; i < kinds.size(); ++i)
             records.apply({std::uint32_t(kinds[i]), child, *start + offsets[i]});
+        // What a replacement watcher would be told: the same process.
+        const std::vector<watcher::Record> held = records.stillHeld();
+        QCOMPARE(int(held.size()), continued ? 1 : 0);
+        if (continued)
+            QVERIFY(held.front().pid == child && held.front().startTicks == *start);
         QCOMPARE(records.continueStopped(), continued ? 1 : 0);
         if (continued)
             QVERIFY(ChildProcesses::waitForState(child, 'S'));
