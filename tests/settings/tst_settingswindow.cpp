@@ -11,6 +11,7 @@
 #include "platform/processtable.h"
 #include "settings/logic/settingslogic.h"
 #include "settings/settingswindow.h"
+#include "support/file_size_limit.h"
 #include "support/mainwindow_shell_fixture.h"
 #include "support/platform_children.h"
 #include "support/testmain.h"
@@ -105,6 +106,7 @@ private slots:
     {
         m_fakes = beginMainWindowTest();
         app()->AppPreferences = QVariantMap();
+        app()->PrefsBaseline.clear();
         app()->ExcludedApps.clear();
         app()->SmartSleepEnabled = false;
         app()->UseColoredIcons = false;
@@ -562,16 +564,19 @@ private slots:
         main->AutoRefreshTimer->setPeriod(5000);
         w->ColoredIconsCheckbox->setChecked(true); // from code: no handler
         QVERIFY(!QFile::exists(prefsPath()));
-        // A folder where the file should be: every save fails.
-        QVERIFY(QDir().mkpath(prefsPath()));
         ModalRecorder boxes;
-        w->close();
+        {
+            // A file system that takes no byte: every save fails.
+            FileSizeLimit limit(0);
+            QVERIFY(limit.isSet());
+            w->close();
+        }
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("⚠️ Unable to save preferences: ")));
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("refresh_background_ms")).toLongLong(), 60000);
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("color_usage_icons")), QVariant(true));
         QCOMPARE(main->AutoRefreshTimer->period(), 10000);
-        QDir(prefsPath()).removeRecursively();
+        QVERIFY(!QFile::exists(prefsPath()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!SettingsWindow::existing());
     }
