@@ -345,10 +345,13 @@ private slots:
         w->CheckOpenAtLogin->click();
         QVERIFY(QFile::exists(loginItemPath()));
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("open_at_login")), QVariant(true));
-        QVERIFY(!prefsFile().contains(QStringLiteral("open_at_login"))); // saved with the next save
+        // In the file at once, with the window still open.
+        QCOMPARE(prefsFile().value(QStringLiteral("open_at_login")), QJsonValue(true));
         w->CheckOpenAtLogin->click();
         QVERIFY(!QFile::exists(loginItemPath()));
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("open_at_login")), QVariant(false));
+        QCOMPARE(prefsFile().value(QStringLiteral("open_at_login")), QJsonValue(false));
+        QVERIFY(w->isVisible());
         QVERIFY(boxes.boxes.isEmpty());
         w->close();
         QCOMPARE(prefsFile().value(QStringLiteral("open_at_login")), QJsonValue(false));
@@ -389,7 +392,9 @@ private slots:
         QCOMPARE(w->ExcludedApplist->RowCount(), 1);
         QCOMPARE(mainRows(main), QStringList({QStringLiteral("xterm"), QStringLiteral("xclock")}));
         QCOMPARE(main->AppListBox->SelectedRowIndex(), 0);
-        QVERIFY(!prefsFile().contains(QStringLiteral("excluded_apps"))); // in memory until a save
+        // In the file at once, with the window still open.
+        QCOMPARE(prefsFile().value(QStringLiteral("excluded_apps")).toString(), QStringLiteral("Mail"));
+        QVERIFY(w->isVisible());
         // The same name again adds nothing; choosing it now disables the button.
         idle(main);
         w->AddAppButton->click();
