@@ -142,6 +142,9 @@ void Quolvex::ReadStartupPreferences()
     } else {
         SetExcludedApps(QStringList{QString()});
     }
+    // The entry now says what the file says, in a fixed form: that is no
+    // change of this instance, and no save writes it over another's list.
+    PrefsBaseline.insert(QStringLiteral("excluded_apps"), AppPreferences->value(QStringLiteral("excluded_apps")));
 }
 
 void Quolvex::AllowWindowOpening()

@@ -2,7 +2,10 @@
 
 AppHost::AppHost()
 {
-    s_app = this;
+    // The program makes one; a second one (another instance's store in a
+    // test) leaves app() to the first.
+    if (!s_app)
+        s_app = this;
 }
 
 AppHost::~AppHost()

@@ -73,9 +73,10 @@ public:
 
     // ---- program-wide state ----
     std::optional<QVariantMap> AppPreferences;
-    // The preferences file that the last load could not use; the next save
-    // keeps it aside before writing its own.
-    bool PrefsFileUnread = false;
+    // The store as this instance last loaded or saved it: a save brings to the
+    // file only the keys the store has added, changed or removed since, so
+    // what other instances of the user saved meanwhile, or a hand edit, stays.
+    QVariantMap PrefsBaseline;
     QStringList ExcludedApps;
     qint64 PauseInBackgroundDelayMS = 60000;
     bool UseColoredIcons = false;

@@ -1,5 +1,7 @@
 // The preferences store: one JSON object in the program's data folder, read once
-// at start-up and written whole, atomically, at every save.
+// at start-up. Each save reads the file again and writes it whole, atomically,
+// with this instance's changes over it: one Quolvex runs per display, so one
+// user may run several over the same file.
 
 #include "apphost/apphost.h"
 #include "apphost/preferences.h"
@@ -214,6 +216,65 @@ PrefsFileRead readPrefsFile(const QString &path)
     return r;
 }
 
+// The file's content as the store sees it.
+struct PrefsFileContent {
+    enum class Kind {
+        Object, // values holds it
+        Nothing, // no file, "null": an empty store, silently
+        Blank, // empty text or blanks: an empty store, noted in the trace
+        Unusable, // broken, not an object, not a file, too large: kept aside at a save
+        Failed, // the system refused the read: told, and kept aside at a save
+    } kind = Kind::Nothing;
+    QVariantMap values;
+    QString why; // all but Object and Nothing
+};
+
+PrefsFileContent readPrefsContent(const QString &path)
+{
+    PrefsFileContent c;
+    const PrefsFileRead read = readPrefsFile(path);
+    switch (read.outcome) {
+    case PrefsFileRead::Outcome::Missing:
+        return c;
+    case PrefsFileRead::Outcome::Failed:
+        c.kind = PrefsFileContent::Kind::Failed;
+        c.why = read.why;
+        return c;
+    case PrefsFileRead::Outcome::Unusable:
+        c.kind = PrefsFileContent::Kind::Unusable;
+        c.why = read.why;
+        return c;
+    case PrefsFileRead::Outcome::Read:
+        break;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(read.text, &parseError);
+    if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
+        c.kind = PrefsFileContent::Kind::Object;
+        c.values = doc.object().toVariantMap();
+        return c;
+    }
+    if (read.text.trimmed() == "null")
+        return c;
+    c.kind = read.text.trimmed().isEmpty() ? PrefsFileContent::Kind::Blank : PrefsFileContent::Kind::Unusable;
+    c.why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                         : QStringLiteral("le contenu n'est pas un objet JSON");
+    return c;
+}
+
+// `file` with the keys `now` adds, changes or removes against `before`. Values
+// compare as the file holds them, so 5000 read back equals 5000 stored.
+QJsonObject withChanges(QJsonObject file, const QJsonObject &before, const QJsonObject &now)
+{
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+            file.insert(it.key(), it.value());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!now.contains(it.key()))
+            file.remove(it.key());
+    return file;
+}
+
 // A free name beside the file that says it could not be read.
 QString unreadableCopyPath(const QString &path)
 {
@@ -228,58 +289,39 @@ QString unreadableCopyPath(const QString &path)
 
 void AppHost::LoadPreferences()
 {
-    if (!AppPreferences)
-        AppPreferences = QVariantMap();
-    PrefsFileUnread = false;
+    AppPreferences = QVariantMap();
+    PrefsBaseline = QVariantMap();
 
     QString error;
     const QString path = PrefsUtils::GetQuolvexPrefsFile(PrefsUtils::kPrefsFileName, &error);
     if (path.isEmpty()) {
         framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + error);
-        AppPreferences = QVariantMap();
         return;
     }
-    const PrefsFileRead read = readPrefsFile(path);
-    AppPreferences = QVariantMap();
-    switch (read.outcome) {
-    case PrefsFileRead::Outcome::Missing:
+    // The file stays as it is until the next save, which keeps it aside when
+    // it is still unusable then.
+    const PrefsFileContent content = readPrefsContent(path);
+    switch (content.kind) {
+    case PrefsFileContent::Kind::Object:
+        AppPreferences = content.values;
+        PrefsBaseline = content.values;
         return;
-    case PrefsFileRead::Outcome::Failed:
-        PrefsFileUnread = true;
-        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + read.why);
+    case PrefsFileContent::Kind::Nothing:
         return;
-    case PrefsFileRead::Outcome::Unusable:
-        PrefsFileUnread = true;
-        framework::DebugLog(QStringLiteral("⚠️ Préférences illisibles (%1), valeurs par défaut utilisées").arg(read.why));
+    case PrefsFileContent::Kind::Failed:
+        framework::Modal::message(QStringLiteral("⚠️ Unable to load preferences: ") + content.why);
         return;
-    case PrefsFileRead::Outcome::Read:
-        break;
-    }
-    const QByteArray &text = read.text;
-
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
-        AppPreferences = doc.object().toVariantMap();
+    case PrefsFileContent::Kind::Blank:
+    case PrefsFileContent::Kind::Unusable:
+        framework::DebugLog(QStringLiteral("⚠️ Préférences illisibles (%1), valeurs par défaut utilisées").arg(content.why));
         return;
     }
-    if (text.trimmed() == "null")
-        return; // no value at all: an empty store, silently
-    // Empty text, broken JSON or a top level that is not an object: the program
-    // goes on with its defaults; the file stays as it is until the next save,
-    // which keeps it aside when it held anything.
-    PrefsFileUnread = !text.trimmed().isEmpty();
-    const QString why = parseError.error != QJsonParseError::NoError
-                            ? parseError.errorString()
-                            : QStringLiteral("le contenu n'est pas un objet JSON");
-    framework::DebugLog(QStringLiteral("⚠️ Préférences illisibles (%1), valeurs par défaut utilisées").arg(why));
 }
 
 void AppHost::SavePreferences()
 {
     if (!AppPreferences)
         return;
-    const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(*AppPreferences)).toJson(QJsonDocument::Compact);
 
     QString error;
     const QString path = PrefsUtils::GetQuolvexPrefsFile(PrefsUtils::kPrefsFileName, &error);
@@ -287,26 +329,50 @@ void AppHost::SavePreferences()
         framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + error);
         return;
     }
-    // The file the load could not use may hold the user's settings: it moves
-    // aside, never under the new file.
-    if (PrefsFileUnread) {
-        const QFileInfo old(path);
-        if (old.exists() || old.isSymLink()) {
-            const QString kept = unreadableCopyPath(path);
-            if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
-                const QString why = QString::fromLocal8Bit(std::strerror(errno));
-                framework::DebugLog(QStringLiteral("❌ Préférences illisibles non déplacées (%1) : rien n'est enregistré").arg(why));
-                framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + why);
-                return;
-            }
-            framework::DebugLog(QStringLiteral("📦 Préférences illisibles conservées sous ") + kept);
-        }
-        PrefsFileUnread = false;
+    // Another instance's save comes wholly before or wholly after this one:
+    // what it wrote is in the file this one reads.
+    const platform::FileLock lock(path + QStringLiteral(".lock"));
+    if (!lock.held()) {
+        framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + lock.why());
+        return;
     }
-    // A crash or a full disk mid-save leaves the previous file whole.
+    const QJsonObject mine = QJsonObject::fromVariantMap(*AppPreferences);
+    const PrefsFileContent content = readPrefsContent(path);
+    QJsonObject written;
+    switch (content.kind) {
+    case PrefsFileContent::Kind::Object:
+        written = withChanges(QJsonObject::fromVariantMap(content.values), QJsonObject::fromVariantMap(PrefsBaseline), mine);
+        break;
+    case PrefsFileContent::Kind::Nothing:
+    case PrefsFileContent::Kind::Blank:
+        written = withChanges(QJsonObject(), QJsonObject::fromVariantMap(PrefsBaseline), mine);
+        break;
+    case PrefsFileContent::Kind::Unusable:
+    case PrefsFileContent::Kind::Failed: {
+        // What cannot be read may hold the user's settings: it moves aside,
+        // never under the new file, which gets this instance's store whole.
+        const QString kept = unreadableCopyPath(path);
+        if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            framework::DebugLog(QStringLiteral("❌ Préférences illisibles non déplacées (%1) : rien n'est enregistré").arg(why));
+            framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + why);
+            return;
+        }
+        framework::DebugLog(QStringLiteral("📦 Préférences illisibles conservées sous ") + kept);
+        written = mine;
+        break;
+    }
+    }
+    // A crash or a full disk mid-save leaves the previous file whole, and the
+    // changes wait for the next save.
     QString why;
-    if (!platform::saveFileWhole(path, text, &why))
+    if (!platform::saveFileWhole(path, QJsonDocument(written).toJson(QJsonDocument::Compact), &why)) {
         framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + why);
+        return;
+    }
+    // The store keeps its own values: the keys other instances wrote are
+    // theirs in the file, and in force here from the next start.
+    PrefsBaseline = *AppPreferences;
 }
 
 QVariant AppHost::GetPrefValue(const QString &key, const QVariant &defaultValue) const

@@ -1,9 +1,12 @@
 #include "platform/savefile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -35,6 +38,33 @@ bool saveFileWhole(const QString &path, const QByteArray &data, QString *why)
     if (why)
         *why = reason;
     return false;
+}
+
+FileLock::FileLock(const QString &lockPath)
+{
+    const QByteArray name = QFile::encodeName(lockPath);
+    // Never blocks opening (a FIFO put there); only flock waits.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        m_why = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        m_why = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+}
+
+FileLock::~FileLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // lets the lock go
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Replacing a file whole or not at all.
+// Replacing a file whole or not at all, and the lock that keeps the processes
+// replacing one file from interleaving.
 
 #include <QByteArray>
 #include <QString>
@@ -11,5 +12,25 @@ namespace platform {
 // limit, a folder that cannot be written) the old file stays as it was, byte
 // for byte, and *why gets the system's reason.
 bool saveFileWhole(const QString &path, const QByteArray &data, QString *why = nullptr);
+
+// An exclusive lock (flock) on the file at `lockPath`, made when missing, held
+// for the object's life; the constructor waits while another process holds
+// it. A file replaced by rename cannot carry the lock itself (a waiter would
+// get the old file's lock), so the lock is a file beside it that stays in
+// place. The kernel lets the lock go when its holder ends, however it ends.
+class FileLock {
+public:
+    explicit FileLock(const QString &lockPath);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    bool held() const { return m_fd >= 0; }
+    // Why the lock could not be had.
+    const QString &why() const { return m_why; }
+
+private:
+    int m_fd = -1;
+    QString m_why;
+};
 
 } // namespace platform

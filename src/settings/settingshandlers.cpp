@@ -184,7 +184,9 @@ void SettingsWindow::CheckOpenAtLogin_ValueChanged()
         CheckOpenAtLogin->setChecked(settingslogic::loginItemExists());
         return;
     }
-    prefs(AppHost::app()).insert(QStringLiteral("open_at_login"), wanted);
+    AppHost *app = AppHost::app();
+    prefs(app).insert(QStringLiteral("open_at_login"), wanted);
+    app->SavePreferences();
 }
 
 bool SettingsWindow::applyLoginItem(bool enable)
@@ -277,7 +279,7 @@ void SettingsWindow::AddAppButton_Pressed()
     if (name.isEmpty() || name.contains(QLatin1Char('|')))
         return;
     if (settingslogic::addExclusion(app->ExcludedApps, name)) {
-        app->SetExcludedApps(app->ExcludedApps);
+        app->SaveExcludedApps();
         UpdateExcludedAppPreferences();
     }
     // Its row goes: paused, it would stay stopped where nothing can resume it.

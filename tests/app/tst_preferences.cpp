@@ -14,10 +14,46 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The store of another Quolvex of the same user (one runs per display), over
+// the same file.
+class OtherInstance : public AppHost {
+public:
+    void UnlockMainWindowOpening() override {}
+    void StartCPUAnalysis(const QStringList &) override {}
+    void GetCPUAndStateBatch() override {}
+    void CheckForUpdates(bool) override {}
+    void RequestQuit(int) override {}
+    void ResumeAppsAndQuit() override {}
+    void RunQuitSteps() override {}
+};
+
+// The system call a thread of this process sleeps in, -1 when it runs or the
+// kernel does not say.
+long sleepingInCall(pid_t tid)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const long call = f.readAll().split(' ').value(0).trimmed().toLong(&ok);
+    return ok ? call : -1;
+}
+
+} // namespace
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -51,6 +87,7 @@ private slots:
     {
         QDir(m_home.path() + QStringLiteral("/data")).removeRecursively();
         app()->AppPreferences.reset();
+        app()->PrefsBaseline.clear();
         app()->ExcludedApps.clear();
     }
 
@@ -169,8 +206,9 @@ private slots:
         QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true})"));
 
         const QString kept = file() + QStringLiteral(".unreadable");
-        const QStringList expected = keptAside ? QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.unreadable"}
-                                               : QStringList{"QuolvexPreferences.json"};
+        const QStringList expected = keptAside ? QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.lock",
+                                                             "QuolvexPreferences.json.unreadable"}
+                                               : QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.lock"};
         QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
         QCOMPARE(log.contains(QStringLiteral("📦 Préférences illisibles conservées sous ") + kept), keptAside);
         if (!keptAside)
@@ -201,8 +239,8 @@ private slots:
         app()->LoadPreferences();
         app()->SavePreferences();
         QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.unreadable",
-                              "QuolvexPreferences.json.unreadable-2"}));
+                 (QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.lock",
+                              "QuolvexPreferences.json.unreadable", "QuolvexPreferences.json.unreadable-2"}));
         QFile second(file() + QStringLiteral(".unreadable-2"));
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), QByteArray("{broken"));
@@ -240,7 +278,158 @@ private slots:
         QCOMPARE(o.value("refresh_interval_ms").toInteger(), 5000);
         QCOMPARE(o.value("SmartSleepEnabled").toBool(), true);
         // The write goes through a temporary file renamed over the old one.
-        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"QuolvexPreferences.json"});
+        QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.lock"}));
+    }
+
+    // Two instances of one user save into one file: each brings over only the
+    // keys it added, changed or removed since it loaded or last saved, over
+    // what the file holds then. A store keeps its own values meanwhile.
+    void instancesKeepEachOthersChanges()
+    {
+        writeFile(R"({"excluded_apps":"Mail","refresh_interval_ms":5000})");
+        OtherInstance other;
+        app()->LoadPreferences();
+        other.LoadPreferences();
+
+        other.AppPreferences->insert("SmartSleepEnabled", true); // Smart Sleep switched on, one display
+        other.SavePreferences();
+        app()->AppPreferences->insert("color_usage_icons", false); // Settings closed, the other display
+        app()->AppPreferences->insert("refresh_background_ms", 0);
+        app()->SavePreferences();
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"color_usage_icons":false,"excluded_apps":"Mail",)"
+                                        R"("refresh_background_ms":0,"refresh_interval_ms":5000})"));
+
+        // A key removed and one changed; a key changed and back again to what
+        // was loaded is no change, and a removed key stays removed.
+        other.AppPreferences->remove("excluded_apps");
+        other.AppPreferences->insert("refresh_interval_ms", 20000);
+        other.SavePreferences();
+        app()->AppPreferences->insert("refresh_interval_ms", 7000);
+        app()->AppPreferences->insert("refresh_interval_ms", 5000);
+        app()->AppPreferences->insert("ignoredUpdate", "2.0");
+        app()->SavePreferences();
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"color_usage_icons":false,"ignoredUpdate":"2.0",)"
+                                        R"("refresh_background_ms":0,"refresh_interval_ms":20000})"));
+        QCOMPARE(app()->AppPreferences->value("refresh_interval_ms").toLongLong(), 5000);
+        QCOMPARE(app()->AppPreferences->value("excluded_apps").toString(), QStringLiteral("Mail"));
+        QVERIFY(!app()->AppPreferences->contains("SmartSleepEnabled"));
+
+        // After a save, what is new is measured from what that save wrote.
+        other.AppPreferences->insert("SmartSleepEnabled", false);
+        other.SavePreferences();
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":false,"color_usage_icons":false,"ignoredUpdate":"2.0",)"
+                                        R"("refresh_background_ms":0,"refresh_interval_ms":20000})"));
+        QCOMPARE(AppHost::app(), static_cast<AppHost *>(app()));
+    }
+
+    // The fixed form start-up gives the exclusions entry says what the file
+    // said: a later save leaves the list another instance stored meanwhile.
+    void startUpFormOfTheExclusionsIsNoChange()
+    {
+        writeFile(R"({"refresh_interval_ms":5000})");
+        app()->ReadStartupPreferences();
+        QCOMPARE(app()->AppPreferences->value("excluded_apps"), QVariant(QString()));
+        writeFile(R"({"excluded_apps":"Mail","refresh_interval_ms":5000})");
+        app()->SetExcludedApps(app()->ExcludedApps); // as the settings window's opening does
+        app()->AppPreferences->insert("color_usage_icons", false);
+        app()->SavePreferences();
+        QCOMPARE(readFile(), QByteArray(R"({"color_usage_icons":false,"excluded_apps":"Mail","refresh_interval_ms":5000})"));
+    }
+
+    // Keys edited or removed by hand while the program runs stay so when it
+    // saves other keys, at that save and the next; a key it changes takes its value.
+    void handEditsSurviveSavesOfOtherKeys()
+    {
+        writeFile(R"({"SmartSleepEnabled":false,"cpu_analysis_delay_s":10,"refresh_interval_ms":5000})");
+        app()->LoadPreferences();
+        writeFile(R"({"SmartSleepEnabled":true,"ignoredUpdate":"2.0","refresh_interval_ms":8000})");
+        app()->AppPreferences->insert("color_usage_icons", true);
+        app()->SavePreferences();
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"color_usage_icons":true,"ignoredUpdate":"2.0",)"
+                                        R"("refresh_interval_ms":8000})"));
+        app()->AppPreferences->insert("refresh_interval_ms", 20000);
+        app()->SavePreferences();
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"color_usage_icons":true,"ignoredUpdate":"2.0",)"
+                                        R"("refresh_interval_ms":20000})"));
+    }
+
+    // What the file is at the save decides, not what it was at the load: a
+    // file broken since is kept aside and the store written whole; a file
+    // mended since takes the changes; a file removed since gets them alone.
+    void theFileAsTheSaveFindsIt_data()
+    {
+        QTest::addColumn<QByteArray>("atLoad");
+        QTest::addColumn<QByteArray>("atSave"); // empty: no file
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<QByteArray>("keptAside"); // empty: nothing
+        QTest::newRow("broken since the load")
+            << QByteArray(R"({"SmartSleepEnabled":false,"refresh_interval_ms":5000})") << QByteArray(R"({"refresh_interval_ms":)")
+            << QByteArray(R"({"SmartSleepEnabled":false,"color_usage_icons":true,"refresh_interval_ms":5000})")
+            << QByteArray(R"({"refresh_interval_ms":)");
+        QTest::newRow("mended since the load")
+            << QByteArray("{broken") << QByteArray(R"({"refresh_interval_ms":5000})")
+            << QByteArray(R"({"color_usage_icons":true,"refresh_interval_ms":5000})") << QByteArray();
+        QTest::newRow("removed since the load") << QByteArray(R"({"refresh_interval_ms":5000})") << QByteArray()
+                                                << QByteArray(R"({"color_usage_icons":true})") << QByteArray();
+    }
+    void theFileAsTheSaveFindsIt()
+    {
+        QFETCH(QByteArray, atLoad);
+        QFETCH(QByteArray, atSave);
+        QFETCH(QByteArray, saved);
+        QFETCH(QByteArray, keptAside);
+        writeFile(atLoad);
+        app()->LoadPreferences();
+        if (atSave.isEmpty())
+            QVERIFY(QFile::remove(file()));
+        else
+            writeFile(atSave);
+        app()->AppPreferences->insert("color_usage_icons", true);
+        framework::ModalRecorder boxes;
+        app()->SavePreferences();
+        QVERIFY(boxes.boxes.isEmpty());
+        QCOMPARE(readFile(), saved);
+        QFile aside(file() + QStringLiteral(".unreadable"));
+        QCOMPARE(aside.exists(), !keptAside.isEmpty());
+        if (aside.open(QIODevice::ReadOnly))
+            QCOMPARE(aside.readAll(), keptAside);
+    }
+
+    // Two saves never interleave: a save waits while another holds the lock
+    // beside the file, and reads the file only once it holds the lock itself.
+    void saveReadsAndWritesUnderTheLock()
+    {
+        if (!QFile(QStringLiteral("/proc/self/task/%1/syscall").arg(::syscall(SYS_gettid))).open(QIODevice::ReadOnly))
+            QSKIP("the kernel does not say which call a thread waits in");
+        writeFile(R"({"refresh_interval_ms":5000})");
+        app()->LoadPreferences();
+        app()->AppPreferences->insert("SmartSleepEnabled", true);
+
+        const QByteArray lockName = QFile::encodeName(file() + QStringLiteral(".lock"));
+        const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        auto closeLock = qScopeGuard([fd] { ::close(fd); });
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        std::atomic<pid_t> saverTid{0};
+        std::atomic<bool> saved{false};
+        std::thread saver([&] {
+            saverTid = pid_t(::syscall(SYS_gettid));
+            app()->SavePreferences();
+            saved = true;
+        });
+        auto joinSaver = qScopeGuard([&] {
+            ::flock(fd, LOCK_UN);
+            saver.join();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(saved || (saverTid && sleepingInCall(saverTid) == SYS_flock), 60000);
+        QVERIFY2(!saved, "the save did not wait for the lock");
+        // Another instance's save, made while this one waits.
+        writeFile(R"({"color_usage_icons":true,"refresh_interval_ms":5000})");
+        QCOMPARE(::flock(fd, LOCK_UN), 0);
+        joinSaver.dismiss();
+        saver.join();
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"color_usage_icons":true,"refresh_interval_ms":5000})"));
     }
 
     void saveFailureKeepsTheStoreAndTheOldFile()
@@ -281,7 +470,8 @@ private slots:
         }
         QCOMPARE(readFile(), old);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("⚠️ Unable to save preferences: File too large")});
-        QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList{"QuolvexPreferences.json"});
+        QCOMPARE(QDir(folder()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.lock"}));
 
         // Room again: the same store is saved whole.
         app()->SavePreferences();

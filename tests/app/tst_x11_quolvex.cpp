@@ -429,7 +429,9 @@ private slots:
                  "no box after the shortcut");
         QVERIFY2(quolvex.state() == QProcess::Running,
                  qPrintable(QStringLiteral("ended by signal %1").arg(quolvex.exitCode())));
-        QCOMPARE(QDir(m_home.filePath("data/Quolvex")).entryList(QDir::Files), QStringList());
+        // Nothing but the lock the saves share.
+        QCOMPARE(QDir(m_home.filePath("data/Quolvex")).entryList(QDir::Files),
+                 QStringList{QStringLiteral("QuolvexPreferences.json.lock")});
 
         QCOMPARE(::kill(pid_t(quolvex.processId()), SIGKILL), 0);
         QVERIFY(quolvex.waitForFinished(10000));

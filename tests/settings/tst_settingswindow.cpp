@@ -11,6 +11,7 @@
 #include "platform/processtable.h"
 #include "settings/logic/settingslogic.h"
 #include "settings/settingswindow.h"
+#include "support/file_size_limit.h"
 #include "support/mainwindow_shell_fixture.h"
 #include "support/platform_children.h"
 #include "support/testmain.h"
@@ -105,6 +106,7 @@ private slots:
     {
         m_fakes = beginMainWindowTest();
         app()->AppPreferences = QVariantMap();
+        app()->PrefsBaseline.clear();
         app()->ExcludedApps.clear();
         app()->SmartSleepEnabled = false;
         app()->UseColoredIcons = false;
@@ -343,10 +345,13 @@ private slots:
         w->CheckOpenAtLogin->click();
         QVERIFY(QFile::exists(loginItemPath()));
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("open_at_login")), QVariant(true));
-        QVERIFY(!prefsFile().contains(QStringLiteral("open_at_login"))); // saved with the next save
+        // In the file at once, with the window still open.
+        QCOMPARE(prefsFile().value(QStringLiteral("open_at_login")), QJsonValue(true));
         w->CheckOpenAtLogin->click();
         QVERIFY(!QFile::exists(loginItemPath()));
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("open_at_login")), QVariant(false));
+        QCOMPARE(prefsFile().value(QStringLiteral("open_at_login")), QJsonValue(false));
+        QVERIFY(w->isVisible());
         QVERIFY(boxes.boxes.isEmpty());
         w->close();
         QCOMPARE(prefsFile().value(QStringLiteral("open_at_login")), QJsonValue(false));
@@ -387,7 +392,9 @@ private slots:
         QCOMPARE(w->ExcludedApplist->RowCount(), 1);
         QCOMPARE(mainRows(main), QStringList({QStringLiteral("xterm"), QStringLiteral("xclock")}));
         QCOMPARE(main->AppListBox->SelectedRowIndex(), 0);
-        QVERIFY(!prefsFile().contains(QStringLiteral("excluded_apps"))); // in memory until a save
+        // In the file at once, with the window still open.
+        QCOMPARE(prefsFile().value(QStringLiteral("excluded_apps")).toString(), QStringLiteral("Mail"));
+        QVERIFY(w->isVisible());
         // The same name again adds nothing; choosing it now disables the button.
         idle(main);
         w->AddAppButton->click();
@@ -562,16 +569,19 @@ private slots:
         main->AutoRefreshTimer->setPeriod(5000);
         w->ColoredIconsCheckbox->setChecked(true); // from code: no handler
         QVERIFY(!QFile::exists(prefsPath()));
-        // A folder where the file should be: every save fails.
-        QVERIFY(QDir().mkpath(prefsPath()));
         ModalRecorder boxes;
-        w->close();
+        {
+            // A file system that takes no byte: every save fails.
+            FileSizeLimit limit(0);
+            QVERIFY(limit.isSet());
+            w->close();
+        }
         QCOMPARE(boxes.boxes.size(), 1);
         QVERIFY(boxes.texts().first().startsWith(QStringLiteral("⚠️ Unable to save preferences: ")));
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("refresh_background_ms")).toLongLong(), 60000);
         QCOMPARE(app()->AppPreferences->value(QStringLiteral("color_usage_icons")), QVariant(true));
         QCOMPARE(main->AutoRefreshTimer->period(), 10000);
-        QDir(prefsPath()).removeRecursively();
+        QVERIFY(!QFile::exists(prefsPath()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!SettingsWindow::existing());
     }

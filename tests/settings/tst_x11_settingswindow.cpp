@@ -56,6 +56,7 @@ class SettingsWindowX11Test : public QObject {
     {
         Quolvex *app = Quolvex::app();
         app->AppPreferences = QVariantMap();
+        app->PrefsBaseline.clear();
         if (app->_Settings_Action())
             return nullptr;
         SettingsWindow *w = SettingsWindow::existing();
@@ -132,6 +133,7 @@ private slots:
         }
         Quolvex *app = Quolvex::app();
         app->AppPreferences = QVariantMap();
+        app->PrefsBaseline.clear();
 
         // Maps at the design size: 412 wide, the toolbar above 430 of content.
         QVERIFY(!app->_Settings_Action());
