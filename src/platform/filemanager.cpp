@@ -2,8 +2,10 @@
 
 #include "urlopener.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
@@ -19,19 +21,27 @@ public:
         if (path.isEmpty())
             return false;
         const QFileInfo info(path);
-        const QString absolute = info.absoluteFilePath();
+        const QUrl folder = QUrl::fromLocalFile(info.absolutePath());
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-                QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-            call << QStringList{QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)} << QString();
-            // A file manager that is started for the call may take a moment.
-            const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-            if (reply.type() == QDBusMessage::ReplyMessage)
-                return true;
-        }
-        return openUrl(QUrl::fromLocalFile(info.absolutePath()));
+        if (!bus.isConnected())
+            return openUrl(folder);
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded)} << QString();
+        // A file manager started for the call may take a moment, and a stopped
+        // one never answers: the program goes on while the answer is awaited.
+        // The watcher belongs to the application object, so a call still out
+        // when the program quits is dropped with it; it touches nothing else
+        // and answers once, the time-out included.
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), QCoreApplication::instance());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [folder](QDBusPendingCallWatcher *finished) {
+                             finished->deleteLater();
+                             if (finished->isError())
+                                 openUrl(folder);
+                         });
+        return true;
     }
 };
 

@@ -6,16 +6,19 @@
 #include "platform/urlopener.h"
 #include "support/platform_children.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using platform::DesktopAppLocator;
 using testsupport::ChildProcesses;
@@ -26,21 +29,30 @@ class FakeFileManagerService : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
 
 public:
-    bool fail = false;
+    enum class Answer { Shown, Refused, Never }; // Never: as a stopped file manager
+    Answer answer = Answer::Shown;
     QList<QStringList> calls;
+    QList<QDBusMessage> unanswered;
 
 public slots:
     void ShowItems(const QStringList &uris, const QString &startupId)
     {
         Q_UNUSED(startupId);
         calls << uris;
-        if (fail)
+        if (answer == Answer::Refused) {
             sendErrorReply(QDBusError::Failed, QStringLiteral("no"));
+        } else if (answer == Answer::Never) {
+            setDelayedReply(true);
+            unanswered << message();
+        }
     }
 };
 
 class TestAppLocator : public QObject {
     Q_OBJECT
+
+public:
+    bool busPartSkipped = false;
 
 private slots:
     void initTestCase();
@@ -49,10 +61,18 @@ private slots:
     void runningProcessGivesItsExecutable();
     void desktopEntryByNameClassOrProgram();
     void iconFromEntry();
+    void revealNeedsAPath();
+    void revealThroughFileManager_data();
     void revealThroughFileManager();
+    void revealWaitsWithoutHoldingEvents();
+    void cleanup();
 
 private:
     void writeEntry(const QString &folder, const QString &file, const QString &body);
+    bool serve(FakeFileManagerService &service);
+    void recordOpenedFolders();
+    void settle(FakeFileManagerService &service);
+    QList<QUrl> m_opened;
     QTemporaryDir m_home;
     QTemporaryDir m_system;
     QString m_tool;
@@ -150,41 +170,149 @@ void TestAppLocator::iconFromEntry()
     QVERIFY(locator.icon(QStringLiteral("nothing at all")).isNull());
 }
 
-void TestAppLocator::revealThroughFileManager()
-{
-    QList<QUrl> opened;
-    platform::setUrlOpener([&](const QUrl &url) {
-        opened << url;
-        return true;
-    });
-    auto &fm = platform::FileManager::instance();
-    QVERIFY(!fm.reveal(QString()));
+namespace {
+const QString kFmConnection = QStringLiteral("test file manager");
+const QString kFmService = QStringLiteral("org.freedesktop.FileManager1");
+const QString kFmPath = QStringLiteral("/org/freedesktop/FileManager1");
+} // namespace
 
-    const QString file = m_home.filePath(QStringLiteral("my tool"));
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    FakeFileManagerService service;
-    const bool ownBus = bus.isConnected() && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
-    if (ownBus) {
-        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &service,
-                                   QDBusConnection::ExportAllSlots));
-        QVERIFY(fm.reveal(file));
-        QCOMPARE(service.calls.size(), 1);
-        QCOMPARE(service.calls[0], QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
-        QVERIFY(service.calls[0][0].contains(QLatin1String("my%20tool")));
-        QVERIFY(opened.isEmpty());
-        service.fail = true;
-    } else {
-        qInfo("no session bus of our own: only the folder fallback is tried");
-    }
-    // The service refuses or is missing: the containing folder opens.
-    QVERIFY(fm.reveal(file));
-    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(m_home.path())});
-    if (ownBus) {
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
-        bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
-    }
-    platform::setUrlOpener(nullptr);
+// The service gets a bus connection of its own, as another program would have;
+// it still answers on this thread, so it only sees the call while events run.
+// False when there is no session bus to serve it on.
+bool TestAppLocator::serve(FakeFileManagerService &service)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kFmConnection);
+    return bus.isConnected() && bus.registerService(kFmService)
+           && bus.registerObject(kFmPath, &service, QDBusConnection::ExportAllSlots);
 }
 
-QTEST_MAIN(TestAppLocator)
+void TestAppLocator::recordOpenedFolders()
+{
+    platform::setUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+}
+
+// Waits until every answer sent so far has reached the program: a refused
+// call about another folder comes back behind them, and its folder opens last.
+void TestAppLocator::settle(FakeFileManagerService &service)
+{
+    const QString other = m_system.filePath(QStringLiteral("applications/link.desktop"));
+    service.answer = FakeFileManagerService::Answer::Refused;
+    QVERIFY(platform::FileManager::instance().reveal(other));
+    const QUrl otherFolder = QUrl::fromLocalFile(QFileInfo(other).absolutePath());
+    QTRY_VERIFY(m_opened.contains(otherFolder));
+    QCOMPARE(m_opened.last(), otherFolder);
+    m_opened.removeLast();
+}
+
+void TestAppLocator::cleanup()
+{
+    QDBusConnection bus(kFmConnection);
+    if (bus.isConnected()) {
+        bus.unregisterObject(kFmPath);
+        bus.unregisterService(kFmService);
+    }
+    QDBusConnection::disconnectFromBus(kFmConnection);
+    platform::setUrlOpener(nullptr);
+    m_opened.clear();
+}
+
+void TestAppLocator::revealNeedsAPath()
+{
+    recordOpenedFolders();
+    QVERIFY(!platform::FileManager::instance().reveal(QString()));
+    QVERIFY(m_opened.isEmpty());
+}
+
+void TestAppLocator::revealThroughFileManager_data()
+{
+    QTest::addColumn<FakeFileManagerService::Answer>("answer");
+    QTest::addColumn<bool>("folderOpens");
+    QTest::newRow("shown") << FakeFileManagerService::Answer::Shown << false;
+    QTest::newRow("refused") << FakeFileManagerService::Answer::Refused << true;
+}
+
+void TestAppLocator::revealThroughFileManager()
+{
+    QFETCH(FakeFileManagerService::Answer, answer);
+    QFETCH(bool, folderOpens);
+    FakeFileManagerService service;
+    if (!serve(service)) {
+        busPartSkipped = true;
+        QSKIP("no session bus of our own to serve a file manager on");
+    }
+    service.answer = answer;
+    recordOpenedFolders();
+
+    const QString file = m_home.filePath(QStringLiteral("my tool"));
+    QVERIFY(platform::FileManager::instance().reveal(file));
+    QTRY_COMPARE(service.calls.size(), 1);
+    QCOMPARE(service.calls[0], QStringList{QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)});
+    QVERIFY(service.calls[0][0].contains(QLatin1String("my%20tool")));
+    settle(service);
+    // Refused: the containing folder opens instead.
+    QCOMPARE(m_opened, folderOpens ? QList<QUrl>{QUrl::fromLocalFile(m_home.path())} : QList<QUrl>{});
+}
+
+// A file manager that never answers (stopped, say) does not hold the program:
+// events go on while the call waits, and the folder opens once it times out.
+void TestAppLocator::revealWaitsWithoutHoldingEvents()
+{
+    FakeFileManagerService service;
+    if (!serve(service)) {
+        busPartSkipped = true;
+        QSKIP("no session bus of our own to serve a file manager on");
+    }
+    service.answer = FakeFileManagerService::Answer::Never;
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(20);
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    ticker.start();
+    QElapsedTimer clock;
+    qint64 openedAfter = -1;
+    int ticksBefore = -1;
+    qsizetype callsBefore = -1;
+    platform::setUrlOpener([&](const QUrl &url) {
+        m_opened << url;
+        openedAfter = clock.elapsed();
+        ticksBefore = ticks;
+        callsBefore = service.calls.size();
+        return true;
+    });
+
+    clock.start();
+    QVERIFY(platform::FileManager::instance().reveal(m_home.filePath(QStringLiteral("my tool"))));
+    QVERIFY2(m_opened.isEmpty(), qPrintable(QStringLiteral("the folder opened %1 ms into the call").arg(openedAfter)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_opened.isEmpty(), 30000);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_home.path())});
+    // Meanwhile the service got the call on this thread and the timer ran on.
+    QCOMPARE(callsBefore, 1);
+    QVERIFY2(ticksBefore > 0, "no timer event while the call waited");
+    // Coarse timers may run out a little early, never by half a second.
+    QVERIFY2(openedAfter >= 4500, qPrintable(QStringLiteral("opened after %1 ms").arg(openedAfter)));
+
+    // The answer that comes after the program gave up opens nothing more.
+    QCOMPARE(service.unanswered.size(), 1);
+    QVERIFY(QDBusConnection(kFmConnection)
+                .send(service.unanswered[0].createErrorReply(QDBusError::Failed, QStringLiteral("late"))));
+    settle(service);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_home.path())});
+}
+
+// ctest tells a part that could not run from one that passed only by the
+// exit code (its SKIP_RETURN_CODE).
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppLocator test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int failed = QTest::qExec(&test, argc, argv);
+    return failed == 0 && test.busPartSkipped ? 77 : failed;
+}
+
 #include "tst_applocator.moc"
