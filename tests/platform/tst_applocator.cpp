@@ -5,6 +5,7 @@
 #include "platform/filemanager.h"
 #include "platform/urlopener.h"
 #include "support/platform_children.h"
+#include "support/skip.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -312,7 +313,7 @@ int main(int argc, char *argv[])
     TestAppLocator test;
     QTEST_SET_MAIN_SOURCE_PATH
     const int failed = QTest::qExec(&test, argc, argv);
-    return failed == 0 && test.busPartSkipped ? 77 : failed;
+    return failed == 0 && test.busPartSkipped ? testsupport::skipWholeTest("no session bus for the file manager calls") : failed;
 }
 
 #include "tst_applocator.moc"
