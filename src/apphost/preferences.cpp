@@ -341,11 +341,9 @@ void AppHost::SavePreferences()
     QJsonObject written;
     switch (content.kind) {
     case PrefsFileContent::Kind::Object:
-        written = withChanges(QJsonObject::fromVariantMap(content.values), QJsonObject::fromVariantMap(PrefsBaseline), mine);
-        break;
-    case PrefsFileContent::Kind::Nothing:
+    case PrefsFileContent::Kind::Nothing: // no values: the changes go over an empty object
     case PrefsFileContent::Kind::Blank:
-        written = withChanges(QJsonObject(), QJsonObject::fromVariantMap(PrefsBaseline), mine);
+        written = withChanges(QJsonObject::fromVariantMap(content.values), QJsonObject::fromVariantMap(PrefsBaseline), mine);
         break;
     case PrefsFileContent::Kind::Unusable:
     case PrefsFileContent::Kind::Failed: {
