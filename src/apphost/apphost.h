@@ -77,6 +77,8 @@ public:
     // file only the keys the store has added, changed or removed since, so
     // what other instances of the user saved meanwhile, or a hand edit, stays.
     QVariantMap PrefsBaseline;
+    // How long a save waits while another process holds the preferences lock.
+    int PrefsLockWaitMs = 2000;
     QStringList ExcludedApps;
     qint64 PauseInBackgroundDelayMS = 60000;
     bool UseColoredIcons = false;

@@ -262,13 +262,45 @@ PrefsFileContent readPrefsContent(const QString &path)
     return c;
 }
 
+const QString kExcludedKey = QStringLiteral("excluded_apps");
+
+// The names a stored exclusions value holds; none for anything but text.
+QStringList excludedNames(const QJsonValue &stored)
+{
+    QStringList names = stored.isString() ? prefs::splitExcluded(stored.toString()) : QStringList();
+    names.removeAll(QString());
+    return names;
+}
+
+// The exclusions the file holds with the names this instance added and
+// removed since `before`: another instance's own additions and removals stay.
+QString withExclusionChanges(const QJsonValue &file, const QJsonValue &before, const QJsonValue &now)
+{
+    const QStringList had = excludedNames(before);
+    const QStringList has = excludedNames(now);
+    QStringList names = excludedNames(file);
+    for (const QString &name : had)
+        if (!has.contains(name))
+            names.removeAll(name);
+    for (const QString &name : has)
+        if (!had.contains(name) && !names.contains(name))
+            names.append(name);
+    return prefs::joinExcluded(names);
+}
+
 // `file` with the keys `now` adds, changes or removes against `before`. Values
-// compare as the file holds them, so 5000 read back equals 5000 stored.
+// compare as the file holds them, so 5000 read back equals 5000 stored. The
+// exclusions are one value holding a list: their names merge one by one.
 QJsonObject withChanges(QJsonObject file, const QJsonObject &before, const QJsonObject &now)
 {
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (!before.contains(it.key()) || before.value(it.key()) != it.value())
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        if (before.contains(it.key()) && before.value(it.key()) == it.value())
+            continue;
+        if (it.key() == kExcludedKey && it.value().isString())
+            file.insert(it.key(), withExclusionChanges(file.value(it.key()), before.value(it.key()), it.value()));
+        else
             file.insert(it.key(), it.value());
+    }
     for (auto it = before.begin(); it != before.end(); ++it)
         if (!now.contains(it.key()))
             file.remove(it.key());
@@ -331,7 +363,7 @@ void AppHost::SavePreferences()
     }
     // Another instance's save comes wholly before or wholly after this one:
     // what it wrote is in the file this one reads.
-    const platform::FileLock lock(path + QStringLiteral(".lock"));
+    const platform::FileLock lock(path + QStringLiteral(".lock"), PrefsLockWaitMs);
     if (!lock.held()) {
         framework::Modal::message(QStringLiteral("⚠️ Unable to save preferences: ") + lock.why());
         return;

@@ -10,17 +10,20 @@ namespace platform {
 // Writes `data` to a new file beside `path`, makes sure it reached the disk
 // and renames it over `path`. When anything fails (a full disk, a file size
 // limit, a folder that cannot be written) the old file stays as it was, byte
-// for byte, and *why gets the system's reason.
+// for byte, and *why gets the system's reason. A link on the way, `path`
+// itself included, is followed only when the program's user or root owns it:
+// another user's link fails the save before anything is written.
 bool saveFileWhole(const QString &path, const QByteArray &data, QString *why = nullptr);
 
-// An exclusive lock (flock) on the file at `lockPath`, made when missing, held
-// for the object's life; the constructor waits while another process holds
-// it. A file replaced by rename cannot carry the lock itself (a waiter would
+// An exclusive lock (flock) on the file at `lockPath`, made when missing (its
+// path followed as saveFileWhole follows one), held for the object's life; the
+// constructor waits at most `waitMs` while another process holds it. A file replaced by rename cannot carry the lock itself (a waiter would
 // get the old file's lock), so the lock is a file beside it that stays in
 // place. The kernel lets the lock go when its holder ends, however it ends.
 class FileLock {
 public:
-    explicit FileLock(const QString &lockPath);
+    static constexpr int kWaitMs = 2000;
+    explicit FileLock(const QString &lockPath, int waitMs = kWaitMs);
     ~FileLock();
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;

@@ -9,6 +9,7 @@
 #include "support/testmain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,7 +24,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -405,6 +408,10 @@ private slots:
         writeFile(R"({"refresh_interval_ms":5000})");
         app()->LoadPreferences();
         app()->AppPreferences->insert("SmartSleepEnabled", true);
+        // Long enough for any machine to take the next steps meanwhile.
+        const int bound = app()->PrefsLockWaitMs;
+        app()->PrefsLockWaitMs = 600000;
+        auto boundBack = qScopeGuard([this, bound] { app()->PrefsLockWaitMs = bound; });
 
         const QByteArray lockName = QFile::encodeName(file() + QStringLiteral(".lock"));
         const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -422,7 +429,12 @@ private slots:
             ::flock(fd, LOCK_UN);
             saver.join();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(saved || (saverTid && sleepingInCall(saverTid) == SYS_flock), 60000);
+        // Between its tries for the lock the saver sleeps.
+        const auto waiting = [&] {
+            const long call = saverTid ? sleepingInCall(saverTid) : -1;
+            return call == SYS_clock_nanosleep || call == SYS_nanosleep;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(saved || waiting(), 60000);
         QVERIFY2(!saved, "the save did not wait for the lock");
         // Another instance's save, made while this one waits.
         writeFile(R"({"color_usage_icons":true,"refresh_interval_ms":5000})");
@@ -430,6 +442,133 @@ private slots:
         joinSaver.dismiss();
         saver.join();
         QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"color_usage_icons":true,"refresh_interval_ms":5000})"));
+    }
+
+    // A lock held elsewhere for long (a stopped instance, a lock taken by
+    // hand) holds a save a bounded time: the save fails as a refused write
+    // does, writes nothing, and the change reaches the file at the next save.
+    void aLockHeldElsewhereFailsTheSaveInTime()
+    {
+        const QByteArray old = R"({"refresh_interval_ms":5000})";
+        writeFile(old);
+        app()->LoadPreferences();
+        app()->AppPreferences->insert("SmartSleepEnabled", true);
+
+        // Another process holds the lock until the test closes its pipe.
+        const QByteArray lockName = QFile::encodeName(file() + QStringLiteral(".lock"));
+        int holding[2], release[2];
+        QCOMPARE(::pipe2(holding, O_CLOEXEC), 0);
+        QCOMPARE(::pipe2(release, O_CLOEXEC), 0);
+        const pid_t holder = ::fork();
+        QVERIFY(holder >= 0);
+        if (holder == 0) {
+            ::close(holding[0]);
+            ::close(release[1]);
+            const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0 && ::flock(fd, LOCK_EX) == 0)
+                [[maybe_unused]] ssize_t n = ::write(holding[1], "1", 1);
+            char c;
+            [[maybe_unused]] ssize_t n = ::read(release[0], &c, 1); // until the test lets go
+            ::_exit(0);
+        }
+        ::close(holding[1]);
+        ::close(release[0]);
+        // Outlives the saver, which may still be waiting when a check fails.
+        framework::ModalRecorder boxes;
+        std::thread saver;
+        bool released = false;
+        const auto letGo = [&] {
+            if (!std::exchange(released, true)) {
+                ::close(release[1]);
+                ::waitpid(holder, nullptr, 0);
+            }
+            if (saver.joinable())
+                saver.join();
+        };
+        auto cleanUp = qScopeGuard(letGo);
+        char c = 0;
+        QCOMPARE(::read(holding[0], &c, 1), ssize_t(1));
+        ::close(holding[0]);
+
+        std::atomic<bool> saved{false};
+        QElapsedTimer took;
+        took.start();
+        saver = std::thread([&] {
+            app()->SavePreferences();
+            saved = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(saved, 60000);
+        QVERIFY(took.elapsed() >= app()->PrefsLockWaitMs);
+        saver.join();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("⚠️ Unable to save preferences: %1.lock is held by another process").arg(file())});
+        QCOMPARE(readFile(), old);
+
+        letGo();
+        app()->SavePreferences();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"refresh_interval_ms":5000})"));
+    }
+
+    // Run as root over a user's folder (sudo -E), a link the user made at the
+    // file is never written through; the change waits for the next save.
+    void anotherUsersLinkIsNotWrittenThrough()
+    {
+        if (::geteuid() != 0)
+            QSKIP("only root can make a link owned by another user");
+        QDir().mkpath(folder());
+        const QString target = m_home.path() + QStringLiteral("/roots.json");
+        QVERIFY(QFile::link(target, file()));
+        QCOMPARE(::lchown(QFile::encodeName(file()).constData(), 65534, 65534), 0);
+        app()->LoadPreferences();
+        app()->AppPreferences->insert("SmartSleepEnabled", true);
+        framework::ModalRecorder boxes;
+        app()->SavePreferences();
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("⚠️ Unable to save preferences: %1 is a link owned by another user").arg(file())});
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(file()).isSymLink());
+
+        QVERIFY(QFile::remove(file()));
+        app()->SavePreferences();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true})"));
+    }
+
+    // The exclusions are one value holding a list: two instances each bring
+    // over the names they added and removed, not their whole list.
+    void exclusionsMergeNameByName()
+    {
+        writeFile(R"({"excluded_apps":"Mail|Notes","refresh_interval_ms":5000})");
+        OtherInstance other;
+        for (AppHost *store : {static_cast<AppHost *>(app()), static_cast<AppHost *>(&other)}) {
+            store->LoadPreferences();
+            store->ExcludedApps = store->LoadExcludedApps();
+        }
+        const auto stored = [this] { return QJsonDocument::fromJson(readFile()).object().value("excluded_apps").toString(); };
+
+        other.ExcludedApps.append("qvexcla");
+        other.SaveExcludedApps();
+        app()->ExcludedApps.append("qvexclb");
+        app()->ExcludedApps.removeAll("Notes");
+        app()->SaveExcludedApps();
+        QCOMPARE(stored(), QStringLiteral("Mail|qvexcla|qvexclb"));
+
+        // A removal on one display stays removed when the other adds a name;
+        // a name both added is there once.
+        other.ExcludedApps.removeAll("Mail");
+        other.ExcludedApps.append("qvexclb");
+        other.SaveExcludedApps();
+        app()->ExcludedApps.append("qvexclc");
+        app()->SaveExcludedApps();
+        QCOMPARE(stored(), QStringLiteral("qvexcla|qvexclb|qvexclc"));
+        QCOMPARE(app()->ExcludedApps, (QStringList{"Mail", "qvexclb", "qvexclc"}));
+
+        // Each empties its own list: what the other added stays until it goes too.
+        other.ExcludedApps.clear();
+        other.SaveExcludedApps();
+        QCOMPARE(stored(), QStringLiteral("qvexclc"));
+        app()->ExcludedApps.clear();
+        app()->SaveExcludedApps();
+        QCOMPARE(readFile(), QByteArray(R"({"excluded_apps":"","refresh_interval_ms":5000})"));
     }
 
     void saveFailureKeepsTheStoreAndTheOldFile()
