@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -32,7 +33,8 @@ pid_t g_pid = 0; // the watcher
 bool g_recording = false;
 Records g_records;
 QSocketNotifier *g_endNotifier = nullptr; // the socket closing: the watcher has ended
-qint64 g_lastReplacementMs = -1;
+qint64 g_startedMs = 0; // when the watcher of g_fd was started
+int g_quickEnds = 0;    // watchers in a row that ended within kQuickEndMs of their start
 
 // Contains "quolvex": the program's own name filter leaves it out of every list.
 constexpr char kName[] = "quolvex-resume";
@@ -254,13 +256,13 @@ bool launch(bool threaded, int argc, char **argv, const std::vector<Record> &tol
 
 void replace()
 {
-    g_lastReplacementMs = framework::monotonicMs();
     if (!launch(true, 0, nullptr, g_records.stillHeld())) {
         g_recording = false;
         g_records = Records();
         traceNotStarted();
         return;
     }
+    g_startedMs = framework::monotonicMs();
     g_endNotifier->setSocket(g_fd);
     g_endNotifier->setEnabled(true);
 }
@@ -276,15 +278,27 @@ void onSocketReadable()
     close(g_fd);
     g_fd = -1;
     g_pid = 0;
-    // Not at once again when the last replacement was a moment ago: one
-    // that keeps dying would otherwise be started over and over.
-    const qint64 wait = g_lastReplacementMs < 0
-                            ? 0
-                            : g_lastReplacementMs + kReplaceSpacingMs - framework::monotonicMs();
-    if (wait > 0)
-        framework::DelayedCall(int(wait), g_endNotifier, replace);
-    else
+    // Replaced at once: until then a kill -9 of the program would leave what
+    // it paused stopped. Only a watcher that keeps ending as it starts (one
+    // that cannot run) is tried again later, and less often each time.
+    if (framework::monotonicMs() - g_startedMs >= kQuickEndMs) {
+        g_quickEnds = 0;
         replace();
+        return;
+    }
+    if (++g_quickEnds < kQuickEndsBeforeSpacing) {
+        replace();
+        return;
+    }
+    const int doublings = std::min(g_quickEnds - kQuickEndsBeforeSpacing, 4);
+    const int wait = std::min(kFirstReplaceSpacingMs << doublings, kReplaceSpacingMs);
+    if (g_quickEnds == kQuickEndsBeforeSpacing)
+        framework::DebugLog(QStringLiteral("⚠️ Surveillant de reprise arrêté %1 fois de suite dès son démarrage : "
+                                           "plus de surveillant, nouveaux essais espacés jusqu'à %2 s ; "
+                                           "un arrêt brutal laisserait les applications en pause")
+                                .arg(g_quickEnds)
+                                .arg(kReplaceSpacingMs / 1000));
+    framework::DelayedCall(wait, g_endNotifier, replace);
 }
 
 void note(const Record &r)
@@ -320,6 +334,7 @@ bool start(int argc, char **argv)
     if (g_fd >= 0)
         return true;
     g_recording = launch(false, argc, argv, {});
+    g_startedMs = framework::monotonicMs();
     return g_recording;
 }
 

@@ -29,11 +29,17 @@ bool start(int argc, char **argv);
 // Call once the application object exists, on its thread, after start()
 // succeeded: from then on a watcher that ends while the program runs (killed by
 // hand, by the OOM killer) is replaced by a new one, told of every process the
-// program still holds stopped. Replacements are at least kReplaceSpacingMs
-// apart, so one that keeps dying at once costs little. Where none can be
-// started the program says so in its trace, as at start-up, and runs on
-// without one.
+// program still holds stopped. The new one is started at once, every time,
+// while the watchers keep running a while. Only when kQuickEndsBeforeSpacing
+// in a row ended within kQuickEndMs of their start (a watcher that cannot run)
+// are the next tries spaced out, kFirstReplaceSpacingMs apart and doubling up
+// to kReplaceSpacingMs, until one runs longer; the trace says the program is
+// then without one. Where none can be started the program says so in its
+// trace, as at start-up, and runs on without one.
 void replaceWhenEnded();
+constexpr int kQuickEndMs = 1000;
+constexpr int kQuickEndsBeforeSpacing = 3;
+constexpr int kFirstReplaceSpacingMs = 1000;
 constexpr int kReplaceSpacingMs = 10000;
 
 // Writes the trace line that says the program runs without a watcher.

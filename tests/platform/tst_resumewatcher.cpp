@@ -14,9 +14,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -30,6 +35,8 @@ namespace {
 
 constexpr char kStopperArg[] = "--stop-then-wait";
 constexpr char kContinueArg[] = "--then-continue";
+// Set: each watcher appends its start time (monotonic ms) to this file and ends.
+constexpr char kLaunchLogEnv[] = "QWATCH_LAUNCH_LOG";
 
 // The subprocess: starts its watcher first, as main() does, stops the
 // processes named on its command line, continues those named after
@@ -88,6 +95,13 @@ QList<pid_t> watchersOfThisTest()
             found << pid.toInt();
     }
     return found;
+}
+
+qint64 monotonicNowMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -188,8 +202,18 @@ private slots:
     // A watcher killed while the program runs (by hand, by the OOM killer) is
     // replaced, and the new one is told what the program still holds stopped:
     // a SIGKILL of the program then continues that, and only that.
+    void aKilledWatcherIsReplacedAndToldWhatIsHeld_data()
+    {
+        QTest::addColumn<int>("killed");
+        QTest::newRow("one") << 1;
+        // The replacement killed as soon as it runs (`pkill quolvex` twice):
+        // the next one comes at once all the same.
+        QTest::newRow("two in a row") << 2;
+    }
+
     void aKilledWatcherIsReplacedAndToldWhatIsHeld()
     {
+        QFETCH(int, killed);
         // The watchers are orphans of the program's children: as a subreaper,
         // this test becomes their parent, finds them so and reaps them.
         QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
@@ -223,35 +247,113 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(watchersOfThisTest().contains(first), 10000);
         watchers << first;
 
-        QCOMPARE(::kill(first, SIGKILL), 0);
-        QCOMPARE(waitpid(first, nullptr, 0), first);
-        pid_t second = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                // Found once for all: its short name is "exe" for a moment at its exec.
-                const QList<pid_t> now = second ? QList<pid_t>() : watchersOfThisTest();
-                second = now.size() == 1 ? now.first() : second;
-                return second > 0;
-            }(),
-            20000);
-        watchers << second;
-        QVERIFY(second != first);
-        QVERIFY(getsid(second) != getsid(pid_t(program.processId())));
-        // The program's file run again, as at start-up (its command line is
-        // the program's until that exec).
-        const auto commandLine = [second] {
-            QFile file(QStringLiteral("/proc/%1/cmdline").arg(second));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(commandLine().startsWith(QByteArray("quolvex-resume\0--resume-watcher\0", 32)), 10000);
+        pid_t current = first;
+        for (int i = 0; i < killed; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(::kill(current, SIGKILL), 0);
+            QCOMPARE(waitpid(current, nullptr, 0), current);
+            pid_t next = 0;
+            // At once: well before the longest spacing between tries.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    // Found once for all: its short name is "exe" for a moment at its exec.
+                    const QList<pid_t> now = next ? QList<pid_t>() : watchersOfThisTest();
+                    next = now.size() == 1 ? now.first() : next;
+                    return next > 0;
+                }(),
+                watcher::kReplaceSpacingMs - 2000);
+            qInfo("watcher %d replaced %lld ms after its kill", i + 1, static_cast<long long>(clock.elapsed()));
+            watchers << next;
+            QVERIFY(next != current);
+            QVERIFY(getsid(next) != getsid(pid_t(program.processId())));
+            // The program's file run again, as at start-up (its command line
+            // is the program's until that exec).
+            const auto commandLine = [next] {
+                QFile file(QStringLiteral("/proc/%1/cmdline").arg(next));
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(commandLine().startsWith(QByteArray("quolvex-resume\0--resume-watcher\0", 32)),
+                                     10000);
+            current = next;
+        }
 
         QCOMPARE(::kill(released, SIGSTOP), 0);
         QVERIFY(ChildProcesses::waitForState(released, 'T'));
         QCOMPARE(::kill(pid_t(program.processId()), SIGKILL), 0);
         QVERIFY(program.waitForFinished(10000));
         QVERIFY(ChildProcesses::waitForState(held, 'S'));
-        QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses::ended(second), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ChildProcesses::ended(current), 10000);
         QCOMPARE(ChildProcesses::stateOf(released), 'T');
+    }
+
+    // A watcher that ends as soon as it starts, again and again, is not
+    // started over in a tight loop: after a few tries in a row the next ones
+    // are spaced out, and the trace says the program has no watcher.
+    void aWatcherThatKeepsEndingIsTriedLessOften()
+    {
+        // Every watcher ends at once here, and notes when it ran. Orphans of
+        // the program's children: this test, a subreaper, reaps them.
+        QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0), 0);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString launches = dir.filePath(QStringLiteral("launches"));
+        QProcess program;
+        auto reap = qScopeGuard([&program] {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished(10000);
+            }
+            // Only watchers are left as children: each ends at once.
+            while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+            }
+            prctl(PR_SET_CHILD_SUBREAPER, 0, 0, 0, 0);
+        });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kLaunchLogEnv), launches);
+        env.insert(QStringLiteral("QUOLVEX_TRACE"), QStringLiteral("1"));
+        program.setProcessEnvironment(env);
+        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kStopperArg)});
+
+        // Once it says so, each try comes a spacing after the last, and the
+        // spacing grows.
+        QByteArray trace;
+        QTRY_VERIFY_WITH_TIMEOUT((trace += program.readAllStandardError()).contains("plus de surveillant"), 20000);
+        const qint64 saidAt = monotonicNowMs();
+        const auto ranAt = [&launches] {
+            QList<qint64> at;
+            QFile file(launches);
+            if (file.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : file.readAll().split('\n'))
+                    if (!line.isEmpty())
+                        at << line.toLongLong();
+            return at;
+        };
+        QList<qint64> at;
+        qsizetype after = 0; // the first try after it said so
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                at = ranAt();
+                after = std::find_if(at.cbegin(), at.cend(), [saidAt](qint64 t) { return t > saidAt; }) - at.cbegin();
+                return at.size() >= after + 2;
+            }(),
+            20000);
+        QVERIFY(after >= watcher::kQuickEndsBeforeSpacing);
+        // Qt may fire a timer up to 5 % early.
+        const qint64 spacing = watcher::kFirstReplaceSpacingMs * 95 / 100;
+        for (int i : {0, 1})
+            QVERIFY2(at[after + i] - at[after + i - 1] >= spacing << i,
+                     qPrintable(QStringLiteral("try %1 came %2 ms after the one before")
+                                    .arg(after + i + 1)
+                                    .arg(at[after + i] - at[after + i - 1])));
+        QStringList tries;
+        for (qint64 t : at)
+            tries << QString::number(t - at.first());
+        qInfo("tries at %s ms", qPrintable(tries.join(QLatin1String(", "))));
+        // Said once, when the spacing started.
+        trace += program.readAllStandardError();
+        QCOMPARE(trace.count("plus de surveillant"), 1);
+        QCOMPARE(program.state(), QProcess::Running);
     }
 
     // The watcher's records: only a process still stopped and still the one
@@ -311,6 +413,14 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    // A watcher that cannot run: it notes when it ran and ends at once.
+    if (argc >= 2 && qstrcmp(argv[1], "--resume-watcher") == 0 && qEnvironmentVariableIsSet(kLaunchLogEnv)) {
+        const int fd = open(qgetenv(kLaunchLogEnv).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        const QByteArray line = QByteArray::number(monotonicNowMs()) + '\n';
+        if (fd < 0 || write(fd, line.constData(), size_t(line.size())) != line.size())
+            _exit(2);
+        _exit(0);
+    }
     // The watcher the stopper starts runs this file again, as the program's does.
     watcher::runIfWatcher(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], kStopperArg) == 0)
