@@ -6,6 +6,7 @@
 #include "support/confined.h"
 #include "support/own_xserver.h"
 #include "support/platform_children.h"
+#include "support/skip.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -247,8 +248,6 @@ class TestX11Quolvex : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server");
         QVERIFY(QFile::exists(binary()));
         QVERIFY(m_home.isValid());
         for (const char *d : {"data", "config", "runtime"})
@@ -263,7 +262,7 @@ private slots:
         // The trace goes to the system log; this copies it to stderr, read here.
         m_env.insert(QStringLiteral("QUOLVEX_TRACE"), QStringLiteral("1"));
 
-        // The display main() started for this test (or the shared one).
+        // The display main() started for this test.
         m_display = qgetenv("DISPLAY");
         m_env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
     }
@@ -588,11 +587,18 @@ pid_t startOwnDisplay()
 }
 } // namespace
 
+// Without an X server of its own the program's windows would meet the other
+// tests' on the shared display: none of the test runs then.
 int main(int argc, char *argv[])
 {
     pid_t xserver = 0;
-    if (!qEnvironmentVariableIsSet("QUOLVEX_CONFINED") && qEnvironmentVariableIsSet("DISPLAY"))
+    if (!qEnvironmentVariableIsSet("QUOLVEX_CONFINED")) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return testsupport::skipWholeTest("needs an X server");
         xserver = startOwnDisplay();
+        if (xserver <= 0)
+            return testsupport::skipWholeTest("no X server (Xvfb) of its own here");
+    }
     if (auto code = testsupport::runConfined(argc, argv)) {
         if (xserver > 0) {
             kill(xserver, SIGTERM);

@@ -83,12 +83,12 @@ private slots:
     void withWindowManager()
     {
         if (!OwnWindowManager::installed())
-            QSKIP("openbox is not installed");
+            QUOLVEX_SKIP_PART("openbox is not installed");
         OwnWindowManager wm;
         QVERIFY(wm.start());
         runScenario();
     }
 };
 
-QUOLVEX_TEST_MAIN(MainWindowX11Test)
+QUOLVEX_X11_TEST_MAIN(MainWindowX11Test)
 #include "tst_x11_mainwindow_shell.moc"

@@ -294,10 +294,10 @@ void TestPasses::notificationReachesServer()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        QSKIP("no session bus");
+        QUOLVEX_SKIP_PART("no session bus");
     const QString service = QStringLiteral("org.freedesktop.Notifications");
     if (bus.interface()->isServiceRegistered(service))
-        QSKIP("a notification server already runs on this bus");
+        QUOLVEX_SKIP_PART("a notification server already runs on this bus");
     // The server lives on its own connection and thread, as a separate program would.
     QDBusConnection server = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fakeserver"));
     QThread thread;

@@ -13,6 +13,7 @@
 #include "support/own_window_manager.h"
 #include "support/private_display.h"
 #include "support/private_home.h"
+#include "support/skip.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,10 +88,6 @@ private:
 void TestX11Running::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("no X server for the program's own windows");
-    if (!QFileInfo::exists(QStringLiteral("/usr/bin/Xvfb")) || !QFileInfo::exists(QStringLiteral("/usr/bin/xmessage")))
-        QSKIP("Xvfb or xmessage missing");
     testsupport::usePrivateHome(m_dir);
     testsupport::keepWebLocal();
 
@@ -215,7 +212,7 @@ void TestX11Running::running()
     QVERIFY(session);
     if (windowManager) {
         if (!testsupport::OwnWindowManager::installed())
-            QSKIP("openbox missing");
+            QUOLVEX_SKIP_PART("openbox missing");
         // Windows mapped while it is still starting may never show.
         QVERIFY(m_wm.start());
     } else {
@@ -299,15 +296,23 @@ void TestX11Running::running()
     QVERIFY(!Quolvex::app()->IsSearchActive);
 }
 
+// Each row runs its programs on an X server of its own; where none can start,
+// or the programs are missing, none of the test can run.
 int main(int argc, char *argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], "--busy-window") == 0)
         return runBusyWindow();
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return testsupport::skipWholeTest("no X server for the program's own windows");
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/xmessage")))
+        return testsupport::skipWholeTest("xmessage missing");
+    if (testsupport::PrivateDisplay probe; !probe.start("800x600x24"))
+        return testsupport::skipWholeTest("no X server (Xvfb) of its own here");
     Quolvex app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestX11Running tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return testsupport::endOfTest(QTest::qExec(&tc, argc, argv));
 }
 
 #include "tst_x11_running.moc"

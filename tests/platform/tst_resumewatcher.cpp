@@ -8,6 +8,7 @@
 #include "platform/resumewatcher.h"
 #include "support/own_xserver.h"
 #include "support/platform_children.h"
+#include "support/skip.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,7 +127,7 @@ private slots:
         if (viaX) {
             xserver = testsupport::startOwnXServer(display);
             if (!xserver)
-                QSKIP("no X server (Xvfb) of its own here");
+                QUOLVEX_SKIP_PART("no X server (Xvfb) of its own here");
         }
         auto endXServer = qScopeGuard([&] {
             if (xserver > 0 && waitpid(xserver, nullptr, WNOHANG) == 0) {
@@ -428,7 +429,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     TestResumeWatcher tc;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return testsupport::endOfTest(QTest::qExec(&tc, argc, argv));
 }
 
 #include "tst_resumewatcher.moc"

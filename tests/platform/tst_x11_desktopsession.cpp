@@ -6,6 +6,7 @@
 #include "support/platform_children.h"
 #include "support/private_display.h"
 #include "support/private_home.h"
+#include "support/skip.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,8 +70,6 @@ private:
 
 void TestX11DesktopSession::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs an X server");
     testsupport::usePrivateHome(m_home);
     m_keepServer = XOpenDisplay(nullptr);
     QVERIFY(m_keepServer);
@@ -158,6 +157,8 @@ void TestX11DesktopSession::withWindowManager()
     X11DesktopSession session;
     if (session.windowManagerRunning())
         QSKIP("a window manager already runs on this display");
+    if (!QFile::exists(QStringLiteral("/usr/bin/openbox")))
+        QUOLVEX_SKIP_PART("openbox is not installed");
     const QString wmName = QStringLiteral("qwm") + u;
     // Windows mapped while it is still starting may never show: it has
     // started once it runs its start-up command.
@@ -347,7 +348,8 @@ void TestX11DesktopSession::windowsOwnWordOnlyFromThisHostAndUser()
 void TestX11DesktopSession::aBrokenConnectionIsThatSessionsAlone()
 {
     testsupport::PrivateDisplay first, second;
-    QVERIFY(first.start("640x480x24"));
+    if (!first.start("640x480x24"))
+        QUOLVEX_SKIP_PART("no X server (Xvfb) of its own here");
     QVERIFY(second.start("640x480x24"));
     const QByteArray firstName = first.name(), secondName = second.name();
     const bool hadDesktopDisplay = qEnvironmentVariableIsSet("QUOLVEX_DESKTOP_DISPLAY");
@@ -405,5 +407,16 @@ void TestX11DesktopSession::aBrokenConnectionIsThatSessionsAlone()
     XCloseDisplay(d);
 }
 
-QTEST_GUILESS_MAIN(TestX11DesktopSession)
+// The sessions list the windows of the display the test runs on: without one
+// none of the test can run.
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return testsupport::skipWholeTest("needs an X server");
+    QCoreApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestX11DesktopSession tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return testsupport::endOfTest(QTest::qExec(&tc, argc, argv));
+}
 #include "tst_x11_desktopsession.moc"

@@ -101,8 +101,6 @@ class SettingsWindowX11Test : public QObject {
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server");
         QVERIFY(m_home.isValid());
         testsupport::usePrivateHome(m_home);
         testsupport::keepWebLocal();
@@ -128,7 +126,7 @@ private slots:
         testsupport::OwnWindowManager wm;
         if (windowManager) {
             if (!testsupport::OwnWindowManager::installed())
-                QSKIP("openbox is not installed");
+                QUOLVEX_SKIP_PART("openbox is not installed");
             QVERIFY(wm.start());
         }
         Quolvex *app = Quolvex::app();
@@ -265,5 +263,5 @@ private slots:
     }
 };
 
-QUOLVEX_TEST_MAIN(SettingsWindowX11Test)
+QUOLVEX_X11_TEST_MAIN(SettingsWindowX11Test)
 #include "tst_x11_settingswindow.moc"

@@ -18,4 +18,27 @@ inline int skipWholeTest(const char *why)
     return kSkipExitCode;
 }
 
+// Why a part of the test was left out for what this machine lacks (its own X
+// server, openbox, a session bus); null while none was.
+inline const char *&partLeftOut()
+{
+    static const char *why = nullptr;
+    return why;
+}
+
+// The end of a test with parts that may be left out: not counted as passed when
+// one was, a failure still counted as one.
+inline int endOfTest(int failed)
+{
+    return failed == 0 && partLeftOut() ? skipWholeTest(partLeftOut()) : failed;
+}
+
 } // namespace testsupport
+
+// Skips the test function for what this machine lacks; the test then ends
+// through endOfTest() with the skip code.
+#define QUOLVEX_SKIP_PART(why)                                                                                         \
+    do {                                                                                                               \
+        testsupport::partLeftOut() = why;                                                                              \
+        QSKIP(why);                                                                                                    \
+    } while (false)

@@ -134,12 +134,12 @@ private slots:
     void withWindowManager()
     {
         if (!OwnWindowManager::installed())
-            QSKIP("openbox is not installed");
+            QUOLVEX_SKIP_PART("openbox is not installed");
         OwnWindowManager wm;
         QVERIFY(wm.start());
         runScenario(true);
     }
 };
 
-QUOLVEX_TEST_MAIN(PermissionX11Test)
+QUOLVEX_X11_TEST_MAIN(PermissionX11Test)
 #include "tst_x11_permission.moc"
