@@ -514,7 +514,7 @@ private slots:
     void anotherUsersLinkIsNotWrittenThrough()
     {
         if (::geteuid() != 0)
-            QSKIP("only root can make a link owned by another user");
+            QUOLVEX_SKIP_PART("only root can make a link owned by another user");
         QDir().mkpath(folder());
         const QString target = m_home.path() + QStringLiteral("/roots.json");
         QVERIFY(QFile::link(target, file()));

@@ -2,6 +2,7 @@
 // followed, another user's never are.
 
 #include "platform/savefile.h"
+#include "support/skip.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(bool, foreign);
         if (foreign && ::geteuid() != 0)
-            QSKIP("only root can make a link owned by another user");
+            QUOLVEX_SKIP_PART("only root can make a link owned by another user");
         const QString target = at(QStringLiteral("elsewhere/") + written);
         if (linkTo == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(at(QStringLiteral("elsewhere/folder"))));
@@ -124,5 +125,10 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSaveFile)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestSaveFile test;
+    return testsupport::endOfTest(QTest::qExec(&test, argc, argv));
+}
 #include "tst_savefile.moc"
