@@ -8,6 +8,7 @@
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "platform/datafolder.h"
+#include "platform/readfile.h"
 #include "platform/savefile.h"
 
 #include <QDir>
@@ -21,10 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace PrefsUtils {
 
@@ -154,68 +152,6 @@ namespace {
 // Far above any real preferences file: anything larger is not one.
 constexpr qint64 kMaxPrefsFileSize = 1024 * 1024;
 
-struct PrefsFileRead {
-    enum class Outcome { Missing, Read, Unusable, Failed } outcome = Outcome::Missing;
-    QByteArray text;
-    QString why; // Unusable and Failed
-};
-
-// Reads the file only when it is a regular file of a plausible size: opening
-// never blocks (a FIFO) and reading never runs away (a device).
-PrefsFileRead readPrefsFile(const QString &path)
-{
-    PrefsFileRead r;
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return r;
-        r.outcome = PrefsFileRead::Outcome::Failed;
-        r.why = QString::fromLocal8Bit(std::strerror(errno));
-        return r;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        r.outcome = PrefsFileRead::Outcome::Unusable;
-        r.why = QStringLiteral("ce n'est pas un fichier ordinaire");
-        return r;
-    }
-    if (st.st_size > kMaxPrefsFileSize) {
-        ::close(fd);
-        r.outcome = PrefsFileRead::Outcome::Unusable;
-        r.why = QStringLiteral("fichier trop grand");
-        return r;
-    }
-    // One byte past the limit tells a file that grew since fstat.
-    QByteArray text(kMaxPrefsFileSize + 1, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, size_t(text.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            r.outcome = PrefsFileRead::Outcome::Failed;
-            r.why = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            return r;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    if (got > kMaxPrefsFileSize) {
-        r.outcome = PrefsFileRead::Outcome::Unusable;
-        r.why = QStringLiteral("fichier trop grand");
-        return r;
-    }
-    text.truncate(got);
-    r.outcome = PrefsFileRead::Outcome::Read;
-    r.text = text;
-    return r;
-}
-
 // The file's content as the store sees it.
 struct PrefsFileContent {
     enum class Kind {
@@ -232,31 +168,33 @@ struct PrefsFileContent {
 PrefsFileContent readPrefsContent(const QString &path)
 {
     PrefsFileContent c;
-    const PrefsFileRead read = readPrefsFile(path);
+    // Only a regular file of a plausible size is read: opening never blocks
+    // (a FIFO) and reading never runs away (a device).
+    const platform::FileRead read = platform::readRegularFile(path, kMaxPrefsFileSize);
     switch (read.outcome) {
-    case PrefsFileRead::Outcome::Missing:
+    case platform::FileRead::Outcome::Missing:
         return c;
-    case PrefsFileRead::Outcome::Failed:
+    case platform::FileRead::Outcome::Failed:
         c.kind = PrefsFileContent::Kind::Failed;
         c.why = read.why;
         return c;
-    case PrefsFileRead::Outcome::Unusable:
+    case platform::FileRead::Outcome::Unusable:
         c.kind = PrefsFileContent::Kind::Unusable;
         c.why = read.why;
         return c;
-    case PrefsFileRead::Outcome::Read:
+    case platform::FileRead::Outcome::Read:
         break;
     }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(read.text, &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &parseError);
     if (parseError.error == QJsonParseError::NoError && doc.isObject()) {
         c.kind = PrefsFileContent::Kind::Object;
         c.values = doc.object().toVariantMap();
         return c;
     }
-    if (read.text.trimmed() == "null")
+    if (read.bytes.trimmed() == "null")
         return c;
-    c.kind = read.text.trimmed().isEmpty() ? PrefsFileContent::Kind::Blank : PrefsFileContent::Kind::Unusable;
+    c.kind = read.bytes.trimmed().isEmpty() ? PrefsFileContent::Kind::Blank : PrefsFileContent::Kind::Unusable;
     c.why = parseError.error != QJsonParseError::NoError ? parseError.errorString()
                                                          : QStringLiteral("le contenu n'est pas un objet JSON");
     return c;

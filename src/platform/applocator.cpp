@@ -1,10 +1,12 @@
 #include "applocator_desktop.h"
 
+#include "iconfiles.h"
 #include "processtable.h"
+#include "readfile.h"
 
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -20,6 +22,10 @@ AppLocator *g_override = nullptr;
 
 // The desktop entries are read again after this long.
 constexpr qint64 kIndexLifetimeMs = 10'000;
+
+// A real entry has a few kilobytes, a hundred or so with every translation;
+// a larger file is not one, and is passed over without being read.
+constexpr qint64 kMaxEntryBytes = 256 * 1024;
 
 QString unescapeString(const QString &value)
 {
@@ -120,14 +126,15 @@ void DesktopAppLocator::loadIndex()
 
 bool DesktopAppLocator::readEntry(const QString &path, Entry &entry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A link to a FIFO passes the walk's file filter: only a regular file is read.
+    const FileRead read = readRegularFile(path, kMaxEntryBytes);
+    if (!read.read())
         return false;
     bool inMain = false;
     bool hidden = false;
     QString type;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (const QByteArray &raw : read.bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -213,9 +220,11 @@ QIcon DesktopAppLocator::icon(const QString &name)
     const Entry *e = findEntry(name);
     if (!e || e->icon.isEmpty())
         return {};
-    if (QFileInfo(e->icon).isAbsolute())
-        return QFileInfo::exists(e->icon) ? QIcon(e->icon) : QIcon();
-    return QIcon::fromTheme(e->icon);
+    // Read here from the bytes: a QIcon made from a path or a theme name opens
+    // its files later, in pixmap(), and that open waits on a FIFO.
+    const QImage image = QFileInfo(e->icon).isAbsolute() ? iconFileImage(e->icon, kAppIconPixels)
+                                                         : themeIconImage(e->icon, kAppIconPixels);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 AppLocator &AppLocator::instance()

@@ -25,7 +25,8 @@ public:
     virtual QString desktopEntryPath(const QString &name) = 0;
 
     // The application's icon from its desktop entry's Icon= (a theme name or a
-    // path); a null QIcon when none is known.
+    // path), read from a regular file only; a null QIcon when none is known
+    // or none can be read.
     virtual QIcon icon(const QString &name) = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "infowindow/logic/foldersize.h"
 #include "infowindow/logic/iconlookup.h"
 #include "infowindow/logic/infotexts.h"
+#include "support/held_by_fifo.h"
 
 #include <QDir>
 #include <QFile>
@@ -385,6 +386,32 @@ private slots:
         roots.genericIconFile = dir.filePath("missing.icns");
         IconLookup bare(roots);
         QVERIFY(!bare.find("Nothing").has_value());
+    }
+
+    // A bundle's icon and the generic file that are FIFOs: the lookup returns
+    // at once, with no picture from them.
+    void iconFilesThatAreFifosHoldNothing()
+    {
+        QTemporaryDir dir;
+        const QString resources = dir.filePath("Applications/Fifo.app/Contents/Resources");
+        QVERIFY(QDir().mkpath(resources));
+        const QStringList fifos{resources + "/icon.icns", dir.filePath("generic.icns")};
+        for (const QString &fifo : fifos)
+            QVERIFY(testsupport::makeFifo(fifo));
+        IconRoots roots;
+        roots.applicationsFolder = dir.filePath("Applications");
+        roots.genericIconFile = fifos[1];
+        IconLookup lookup(roots);
+        std::optional<QPixmap> bundle, generic;
+        QString bundleStep;
+        QVERIFY(!testsupport::heldByFifo(fifos, [&] {
+            bundle = lookup.find("Fifo");
+            bundleStep = lookup.lastStep();
+            generic = lookup.find("Other");
+        }));
+        QCOMPARE(bundleStep, QString("bundle"));
+        QCOMPARE(lookup.lastStep(), QString("generic"));
+        QVERIFY(!bundle && !generic);
     }
 
     void folderSize()

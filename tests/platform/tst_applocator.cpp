@@ -1,9 +1,11 @@
-// Application locator and file manager reveal, against desktop entries and a
-// file manager service of the test's own.
+// Application locator and file manager reveal, against desktop entries, an
+// icon theme and a file manager service of the test's own.
 
+#include "infowindow/logic/iconlookup.h"
 #include "platform/applocator_desktop.h"
 #include "platform/filemanager.h"
 #include "platform/urlopener.h"
+#include "support/held_by_fifo.h"
 #include "support/platform_children.h"
 #include "support/skip.h"
 
@@ -15,11 +17,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 using platform::DesktopAppLocator;
 using testsupport::ChildProcesses;
@@ -62,6 +68,8 @@ private slots:
     void runningProcessGivesItsExecutable();
     void desktopEntryByNameClassOrProgram();
     void iconFromEntry();
+    void unreadableIconOrEntryGivesGenericIcon_data();
+    void unreadableIconOrEntryGivesGenericIcon();
     void revealNeedsAPath();
     void revealThroughFileManager_data();
     void revealThroughFileManager();
@@ -70,6 +78,7 @@ private slots:
 
 private:
     void writeEntry(const QString &folder, const QString &file, const QString &body);
+    void writeIcon(const QString &path, int side);
     bool serve(FakeFileManagerService &service);
     void recordOpenedFolders();
     void settle(FakeFileManagerService &service);
@@ -85,6 +94,14 @@ void TestAppLocator::writeEntry(const QString &folder, const QString &file, cons
     QFile f(folder + QStringLiteral("/applications/") + file);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(body.toUtf8());
+}
+
+void TestAppLocator::writeIcon(const QString &path, int side)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    QVERIFY(image.save(path, "PNG"));
 }
 
 void TestAppLocator::initTestCase()
@@ -111,6 +128,49 @@ void TestAppLocator::initTestCase()
                QStringLiteral("[Desktop Entry]\nType=Application\nName=Shadowed\nExec=true\n"));
     writeEntry(m_system.path(), QStringLiteral("link.desktop"),
                QStringLiteral("[Desktop Entry]\nType=Link\nName=A Link\nURL=http://example.invalid/\n"));
+    // A large real entry, every translation in it.
+    QString big = QStringLiteral("[Desktop Entry]\nType=Application\nName=Big App\nExec=true\n");
+    for (int i = 0; big.size() < 150 * 1024; ++i)
+        big += QStringLiteral("Comment[x%1]=A comment in one more language, translated at some length\n").arg(i);
+    writeEntry(m_system.path(), QStringLiteral("big.desktop"), big);
+
+    // The icon theme as a desktop has it: hicolor's index in the system
+    // folder, the user's icons in a hicolor folder of their own with no index,
+    // and the current theme inheriting hicolor.
+    const QString userIcons = m_home.filePath(QStringLiteral("icons"));
+    const QString systemIcons = m_system.filePath(QStringLiteral("icons"));
+    QDir().mkpath(systemIcons + QStringLiteral("/hicolor"));
+    QDir().mkpath(userIcons + QStringLiteral("/mine"));
+    QFile hicolor(systemIcons + QStringLiteral("/hicolor/index.theme"));
+    QVERIFY(hicolor.open(QIODevice::WriteOnly));
+    hicolor.write("[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,64x64/apps,128x128/apps,scalable/apps\n\n"
+                  "[48x48/apps]\nSize=48\nType=Threshold\n\n[64x64/apps]\nSize=64\nType=Threshold\n\n"
+                  "[128x128/apps]\nSize=128\nType=Threshold\n\n"
+                  "[scalable/apps]\nSize=128\nMinSize=1\nMaxSize=256\nType=Scalable\n");
+    hicolor.close();
+    QFile mine(userIcons + QStringLiteral("/mine/index.theme"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.write("[Icon Theme]\nName=Mine\nInherits=hicolor\nDirectories=16x16/apps,48x48/apps,128x128/apps\n\n"
+               "[16x16/apps]\nSize=16\nType=Fixed\n\n[48x48/apps]\nSize=48\nType=Fixed\n\n"
+               "[128x128/apps]\nSize=128\nType=Fixed\n");
+    mine.close();
+    for (const char *folder : {"48x48/apps", "64x64/apps", "128x128/apps"})
+        QDir().mkpath(userIcons + QStringLiteral("/hicolor/") + QLatin1String(folder));
+    // In the current theme, the closest size wins over hicolor's exact one.
+    for (int side : {16, 48, 128})
+        writeIcon(userIcons + QStringLiteral("/mine/%1x%1/apps/themed-app.png").arg(side), side);
+    writeIcon(systemIcons + QStringLiteral("/hicolor/64x64/apps/themed-app.png"), 64);
+    writeIcon(userIcons + QStringLiteral("/hicolor/64x64/apps/inherited-app.png"), 64);
+    // FIFOs in the place of icons, one with a readable size further off.
+    QVERIFY(testsupport::makeFifo(userIcons + QStringLiteral("/hicolor/48x48/apps/fifo-app.png")));
+    QVERIFY(testsupport::makeFifo(userIcons + QStringLiteral("/hicolor/48x48/apps/fifo-sized-app.png")));
+    writeIcon(userIcons + QStringLiteral("/hicolor/128x128/apps/fifo-sized-app.png"), 128);
+    QIcon::setThemeSearchPaths({userIcons, systemIcons});
+    QIcon::setThemeName(QStringLiteral("mine"));
+    writeEntry(m_home.path(), QStringLiteral("themed.desktop"),
+               QStringLiteral("[Desktop Entry]\nType=Application\nName=Themed\nExec=true\nIcon=themed-app\n"));
+    writeEntry(m_home.path(), QStringLiteral("inherited.desktop"),
+               QStringLiteral("[Desktop Entry]\nType=Application\nName=Inherited\nExec=true\nIcon=inherited-app\n"));
 }
 
 void TestAppLocator::splitExec_data()
@@ -161,14 +221,80 @@ void TestAppLocator::desktopEntryByNameClassOrProgram()
     // Literal, whole names only; hidden, shadowed and non-application entries never match.
     for (const char *name : {"Tool", "tool (beta)", "Tool (Beta", ".*", "Gone App", "Shadowed", "A Link", "Outil", ""})
         QVERIFY2(locator.desktopEntryPath(QString::fromUtf8(name)).isEmpty(), name);
+    QCOMPARE(locator.desktopEntryPath(QStringLiteral("Big App")), m_system.filePath(QStringLiteral("applications/big.desktop")));
 }
 
 void TestAppLocator::iconFromEntry()
 {
     DesktopAppLocator locator;
-    QVERIFY(!locator.icon(QStringLiteral("Tool (Beta)")).isNull());
+    auto side = [&](const char *name) { return locator.icon(QString::fromUtf8(name)).pixmap(64, 64).width(); };
+    QCOMPARE(side("Tool (Beta)"), 16); // an absolute path
+    QCOMPARE(side("Themed"), 48);      // the current theme's closest size
+    QCOMPARE(side("Inherited"), 64);   // from hicolor, in the user's folder
     QVERIFY(locator.icon(QStringLiteral("Classy")).isNull()); // unknown theme icon
     QVERIFY(locator.icon(QStringLiteral("nothing at all")).isNull());
+}
+
+void TestAppLocator::unreadableIconOrEntryGivesGenericIcon_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("icon"); // Icon= of the entry
+    QTest::addColumn<QString>("step");
+    QTest::newRow("Icon= path of a FIFO") << "icon" << m_home.filePath(QStringLiteral("fifo.png")) << "generic";
+    QTest::newRow("theme icon a FIFO") << "theme" << "fifo-app" << "generic";
+    QTest::newRow("theme icon a FIFO, a readable size further") << "theme" << "fifo-sized-app" << "desktop";
+    QTest::newRow("entry a link to a FIFO") << "entry" << "" << "generic";
+    QTest::newRow("entry of 512 MB") << "huge entry" << m_home.filePath(QStringLiteral("icon.png")) << "generic";
+}
+
+// The lookup the details window makes: it returns at once, without the
+// picture that cannot be read, and reads no more than a bounded amount.
+void TestAppLocator::unreadableIconOrEntryGivesGenericIcon()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, icon);
+    QFETCH(QString, step);
+    const QString entryFile = m_home.filePath(QStringLiteral("applications/fifo-app.desktop"));
+    QString fifo;
+    if (road == QLatin1String("theme"))
+        fifo = m_home.filePath(QStringLiteral("icons/hicolor/48x48/apps/") + icon + QStringLiteral(".png"));
+    QStringList made;
+    auto removeMade = qScopeGuard([&] {
+        for (const QString &file : std::as_const(made))
+            QFile::remove(file);
+    });
+    if (road == QLatin1String("icon") || road == QLatin1String("entry")) {
+        fifo = road == QLatin1String("icon") ? icon : m_home.filePath(QStringLiteral("entry.fifo"));
+        QVERIFY(testsupport::makeFifo(fifo));
+        made << fifo;
+    }
+    made << entryFile;
+    if (road == QLatin1String("entry")) {
+        QVERIFY(QFile::link(fifo, entryFile));
+    } else {
+        writeEntry(m_home.path(), QStringLiteral("fifo-app.desktop"),
+                   QStringLiteral("[Desktop Entry]\nType=Application\nName=Fifo App\nExec=true\nIcon=%1\n").arg(icon));
+        // Sparse, and no line end after the head: were it read, its icon would show.
+        if (road == QLatin1String("huge entry"))
+            QVERIFY(QFile::resize(entryFile, qint64(512) << 20));
+    }
+
+    DesktopAppLocator locator;
+    infowindow::IconRoots roots;
+    roots.desktopIcon = [&](const QString &name) { return locator.icon(name); };
+    infowindow::IconLookup lookup(roots);
+    std::optional<QPixmap> picture;
+    struct rusage before {}, after {};
+    QCOMPARE(getrusage(RUSAGE_SELF, &before), 0);
+    const bool held = testsupport::heldByFifo(QStringList{fifo}.filter(QStringLiteral("/")), [&] { picture = lookup.find(QStringLiteral("Fifo App")); });
+    QCOMPARE(getrusage(RUSAGE_SELF, &after), 0);
+    const long grownKiB = after.ru_maxrss - before.ru_maxrss;
+    QVERIFY2(grownKiB < 32 * 1024, qPrintable(QStringLiteral("the lookup took %1 MB more").arg(grownKiB / 1024)));
+    QVERIFY2(!held, "the lookup was held: in the open of a FIFO, or reading a file without end");
+    QCOMPARE(lookup.lastStep(), step);
+    QVERIFY(picture && !picture->isNull());
+    if (step == QLatin1String("desktop"))
+        QCOMPARE(picture->width(), 64); // the 128 px file, shrunk
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "infowindow/logic/foldersize.h"
 #include "platform/applocator.h"
 #include "platform/desktopsession.h"
+#include "platform/iconfiles.h"
 #include "platform/processtable.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@
 namespace infowindow {
 
 namespace {
-constexpr int kIconPixels = 64;
+constexpr int kIconPixels = platform::kAppIconPixels;
 
 const QSet<QString> &preferredIconNames()
 {
@@ -32,6 +33,13 @@ const QSet<QString> &preferredIconNames()
 bool isIconFileEntry(const QString &fileName)
 {
     return fileName.right(5).toLower() == QLatin1String(".icns");
+}
+
+// Read from the bytes of the theme's files: QIcon::fromTheme would open them
+// by path in pixmap(), and wait there on a FIFO.
+QIcon themeIcon(const QString &name)
+{
+    return QIcon(QPixmap::fromImage(platform::themeIconImage(name, kIconPixels)));
 }
 
 std::optional<QPixmap> fromIcon(const QIcon &icon)
@@ -133,10 +141,11 @@ std::optional<QPixmap> IconLookup::lookup(const QString &name)
         m_lastStep = QString::fromLatin1(step);
         if (file.isEmpty() || !exists(file))
             return std::nullopt;
-        QPixmap p(file);
-        if (p.isNull())
+        // From the bytes of a regular file only: a FIFO would hold the open.
+        const QImage image = platform::iconFileImage(file, kIconPixels);
+        if (image.isNull())
             return std::nullopt;
-        return p;
+        return QPixmap::fromImage(image);
     };
 
     // 1. The fixed table; a missing file skips the bundle scans.
@@ -186,9 +195,13 @@ std::optional<QPixmap> IconLookup::lookup(const QString &name)
     m_lastStep = QStringLiteral("generic");
     // Without an icon theme, the style's file icon: never the previous
     // application's picture for want of a generic one.
-    QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-    if (generic.isNull() && qobject_cast<QApplication *>(QCoreApplication::instance()))
+    QIcon generic = themeIcon(QStringLiteral("application-x-executable"));
+    if (generic.isNull() && qobject_cast<QApplication *>(QCoreApplication::instance())) {
         generic = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+        // A style that takes it from the icon theme: read that file safely too.
+        if (!generic.name().isEmpty())
+            generic = themeIcon(generic.name());
+    }
     return fromIcon(generic);
 }
 
