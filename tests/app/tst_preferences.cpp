@@ -513,8 +513,10 @@ private slots:
     // file is never written through; the change waits for the next save.
     void anotherUsersLinkIsNotWrittenThrough()
     {
+        // Only this function: platform_tst_savefile, which is about links,
+        // ends as skipped where no such link can be made.
         if (::geteuid() != 0)
-            QUOLVEX_SKIP_PART("only root can make a link owned by another user");
+            QSKIP("only root can make a link owned by another user");
         QDir().mkpath(folder());
         const QString target = m_home.path() + QStringLiteral("/roots.json");
         QVERIFY(QFile::link(target, file()));
