@@ -14,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -32,7 +33,8 @@ public:
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return m_fd; }
-    void release() { m_fd = -1; }
+    // Hands the descriptor over: the object no longer closes it.
+    int take() { return std::exchange(m_fd, -1); }
     void reset(int fd = -1)
     {
         if (m_fd >= 0)
@@ -124,9 +126,7 @@ bool resolveSavePlace(const QString &path, Fd &folder, QByteArray &name, QString
         if (!S_ISDIR(st.st_mode))
             return fail(systemReason(ENOTDIR));
         walked += part + '/';
-        const int next = step.get();
-        step.release();
-        folder.reset(next);
+        folder.reset(step.take());
     }
     return fail(systemReason(EISDIR));
 }
@@ -202,8 +202,7 @@ FileLock::FileLock(const QString &lockPath, int waitMs)
     waited.start();
     for (qint64 stepMs = 1;; stepMs = std::min<qint64>(stepMs * 2, 50)) {
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) {
-            m_fd = fd.get();
-            fd.release();
+            m_fd = fd.take();
             return;
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
