@@ -497,8 +497,17 @@ private slots:
             app()->SavePreferences();
             saved = true;
         });
-        QTRY_VERIFY_WITH_TIMEOUT(saved, 60000);
-        QVERIFY(took.elapsed() >= app()->PrefsLockWaitMs);
+        // The save gives up on the lock after PrefsLockWaitMs, by the clock; one
+        // still waiting well after that is held by the lock for good.
+        const int bound = app()->PrefsLockWaitMs + 5000;
+        const bool returned = QTest::qWaitFor([&] { return saved.load(); }, bound);
+        const qint64 ms = took.elapsed();
+        QVERIFY2(returned, qPrintable(QStringLiteral("the save still waited for the lock after %1 ms").arg(ms)));
+        QVERIFY2(ms >= app()->PrefsLockWaitMs && ms <= bound,
+                 qPrintable(QStringLiteral("the save returned after %1 ms, not between %2 and %3 ms")
+                                .arg(ms)
+                                .arg(app()->PrefsLockWaitMs)
+                                .arg(bound)));
         saver.join();
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("⚠️ Unable to save preferences: %1.lock is held by another process").arg(file())});
         QCOMPARE(readFile(), old);

@@ -38,6 +38,9 @@ constexpr char kStopperArg[] = "--stop-then-wait";
 constexpr char kContinueArg[] = "--then-continue";
 // Set: each watcher appends its start time (monotonic ms) to this file and ends.
 constexpr char kLaunchLogEnv[] = "QWATCH_LAUNCH_LOG";
+// How soon a killed watcher must be running again: a replacement takes tenths
+// of a second, the spacing kept for watchers that cannot run is seconds.
+constexpr int kReplacedWithinMs = watcher::kReplaceSpacingMs * 3 / 10;
 
 // The subprocess: starts its watcher first, as main() does, stops the
 // processes named on its command line, continues those named after
@@ -255,16 +258,24 @@ private slots:
             QCOMPARE(::kill(current, SIGKILL), 0);
             QCOMPARE(waitpid(current, nullptr, 0), current);
             pid_t next = 0;
-            // At once: well before the longest spacing between tries.
-            QTRY_VERIFY_WITH_TIMEOUT(
+            // At once, by the clock: a bound far below the longest spacing
+            // between tries, which a loaded machine's slow turns cannot stretch.
+            const bool replaced = QTest::qWaitFor(
                 [&] {
                     // Found once for all: its short name is "exe" for a moment at its exec.
                     const QList<pid_t> now = next ? QList<pid_t>() : watchersOfThisTest();
                     next = now.size() == 1 ? now.first() : next;
                     return next > 0;
-                }(),
-                watcher::kReplaceSpacingMs - 2000);
-            qInfo("watcher %d replaced %lld ms after its kill", i + 1, static_cast<long long>(clock.elapsed()));
+                },
+                kReplacedWithinMs);
+            const qint64 took = clock.elapsed();
+            QVERIFY2(replaced && took <= kReplacedWithinMs,
+                     qPrintable(QStringLiteral("watcher %1 %2 %3 ms after its kill (bound %4 ms)")
+                                    .arg(i + 1)
+                                    .arg(replaced ? QStringLiteral("replaced") : QStringLiteral("still not replaced"))
+                                    .arg(took)
+                                    .arg(kReplacedWithinMs)));
+            qInfo("watcher %d replaced %lld ms after its kill", i + 1, static_cast<long long>(took));
             watchers << next;
             QVERIFY(next != current);
             QVERIFY(getsid(next) != getsid(pid_t(program.processId())));
