@@ -2,7 +2,6 @@
 #include "platform/savefile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -102,19 +101,18 @@ void setAutostartEntry(bool enable, const QString &executablePath, const QString
     if (path.isEmpty())
         throw IoError(QStringLiteral("the user's configuration folder is unknown"));
 
+    QString why;
     if (!enable) {
-        QFile file(path);
-        if (file.exists() && !file.remove())
-            throw IoError(file.errorString(), int(file.error()));
+        if (!removeFile(path, &why))
+            throw IoError(why);
         return;
     }
 
     // The text is ready before anything on disk changes.
     const QByteArray text = autostartEntryText(executablePath).toUtf8();
     const QString folder = autostartFolderPath();
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        throw IoError(QStringLiteral("cannot create the folder %1").arg(folder));
-    QString why;
+    if (!QFileInfo(folder).isDir() && !makeFolders(folder, &why))
+        throw IoError(QStringLiteral("cannot create the folder %1: %2").arg(folder, why));
     if (!saveFileWhole(path, text, &why))
         throw IoError(why);
 }

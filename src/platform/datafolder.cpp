@@ -1,4 +1,5 @@
 #include "platform/datafolder.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,9 +31,10 @@ QString ensureDataFolder(QString *error)
             *error = QStringLiteral("%1 exists and is not a folder").arg(path);
         return {};
     }
-    if (!QDir().mkpath(path)) {
+    QString why;
+    if (!makeFolders(path, &why)) {
         if (error)
-            *error = QStringLiteral("cannot create the folder %1").arg(path);
+            *error = QStringLiteral("cannot create the folder %1: %2").arg(path, why);
         return {};
     }
     return path;

@@ -54,11 +54,21 @@ bool trustedLinkOwner(uid_t owner)
     return owner == ::geteuid() || owner == 0;
 }
 
+// What a walk does with the path's last part.
+enum class LastPart {
+    Followed, // the name of a file to write: a trusted link there is followed
+    Kept, // a name to remove: a link there is the thing removed, never followed
+    Folder, // a folder: made when missing, as is every missing folder above it
+};
+
 // Where a file is saved: the open folder that holds it and its name there.
 // Every link on the way, the file's own included, is followed only when
 // trusted, and each step opens what it checked, so nothing can be swapped in
-// between.
-bool resolveSavePlace(const QString &path, Fd &folder, QByteArray &name, QString *why)
+// between. For LastPart::Folder, `folder` ends as the folder itself, and the
+// missing folders are made with `mode` (less the umask) and walked on from
+// there. A missing folder on the way sets *missing when given.
+bool resolvePlace(const QString &path, LastPart lastPart, Fd &folder, QByteArray &name, QString *why,
+                  mode_t mode = 0777, bool *missing = nullptr)
 {
     auto fail = [why](const QString &reason) {
         if (why)
@@ -70,7 +80,7 @@ bool resolveSavePlace(const QString &path, Fd &folder, QByteArray &name, QString
     for (const QByteArray &part : encoded.split('/'))
         if (!part.isEmpty())
             todo.push_back(part);
-    if (todo.empty())
+    if (todo.empty() && lastPart != LastPart::Folder)
         return fail(systemReason(EISDIR));
     folder.reset(::open(encoded.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
@@ -84,12 +94,25 @@ bool resolveSavePlace(const QString &path, Fd &folder, QByteArray &name, QString
         const bool last = todo.empty();
         if (part == "." && !last)
             continue;
+        if (last && lastPart == LastPart::Kept) {
+            name = part;
+            return true;
+        }
         Fd step(::openat(folder.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (step.get() < 0 && errno == ENOENT && lastPart == LastPart::Folder) {
+            // Whatever stands there once made (another process may have
+            // been first) goes through the same checks as the rest.
+            if (::mkdirat(folder.get(), part.constData(), mode) != 0 && errno != EEXIST)
+                return fail(systemReason(errno));
+            step.reset(::openat(folder.get(), part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        }
         if (step.get() < 0) {
-            if (errno == ENOENT && last) {
+            if (errno == ENOENT && last && lastPart == LastPart::Followed) {
                 name = part;
                 return true;
             }
+            if (errno == ENOENT && missing)
+                *missing = true;
             return fail(systemReason(errno));
         }
         struct stat st {};
@@ -116,10 +139,10 @@ bool resolveSavePlace(const QString &path, Fd &folder, QByteArray &name, QString
                     return fail(systemReason(errno));
             }
             if (todo.empty()) // a link to "/"
-                return fail(systemReason(EISDIR));
+                return lastPart == LastPart::Folder || fail(systemReason(EISDIR));
             continue;
         }
-        if (last) {
+        if (last && lastPart == LastPart::Followed) {
             name = part;
             return true;
         }
@@ -128,7 +151,7 @@ bool resolveSavePlace(const QString &path, Fd &folder, QByteArray &name, QString
         walked += part + '/';
         folder.reset(step.take());
     }
-    return fail(systemReason(EISDIR));
+    return lastPart == LastPart::Folder || fail(systemReason(EISDIR));
 }
 
 } // namespace
@@ -137,9 +160,17 @@ bool saveFileWhole(const QString &path, const QByteArray &data, QString *why)
 {
     Fd folder;
     QByteArray name;
-    if (!resolveSavePlace(path, folder, name, why))
+    if (!resolvePlace(path, LastPart::Followed, folder, name, why))
         return false;
 
+    // The rename would replace a file its owner made read-only to keep it:
+    // only a user who may write the file replaces it (root may write any).
+    if (::faccessat(folder.get(), name.constData(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT) {
+        if (why)
+            *why = errno == EACCES || errno == EPERM ? QStringLiteral("Existing file %1 is not writable").arg(path)
+                                                     : systemReason(errno);
+        return false;
+    }
     // The new file takes the old one's permissions, else the umask's.
     struct stat old {};
     const bool hadFile = ::fstatat(folder.get(), name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
@@ -183,11 +214,36 @@ bool saveFileWhole(const QString &path, const QByteArray &data, QString *why)
     return false;
 }
 
+bool makeFolders(const QString &path, QString *why, mode_t mode)
+{
+    Fd folder;
+    QByteArray name;
+    return resolvePlace(path, LastPart::Folder, folder, name, why, mode);
+}
+
+bool removeFile(const QString &path, QString *why)
+{
+    Fd folder;
+    QByteArray name;
+    bool missing = false;
+    QString walkWhy;
+    if (!resolvePlace(path, LastPart::Kept, folder, name, &walkWhy, 0, &missing)) {
+        if (why && !missing)
+            *why = walkWhy;
+        return missing; // no folder, no file
+    }
+    if (::unlinkat(folder.get(), name.constData(), 0) == 0 || errno == ENOENT)
+        return true;
+    if (why)
+        *why = systemReason(errno);
+    return false;
+}
+
 FileLock::FileLock(const QString &lockPath, int waitMs)
 {
     Fd folder;
     QByteArray name;
-    if (!resolveSavePlace(lockPath, folder, name, &m_why))
+    if (!resolvePlace(lockPath, LastPart::Followed, folder, name, &m_why))
         return;
     // Never blocks opening (a FIFO put there); only the lock waits.
     Fd fd(::openat(folder.get(), name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600));

@@ -1,4 +1,5 @@
 #include "platform/singleinstance.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,15 +52,14 @@ QString SingleInstance::privateFolder(const QString &runtimeDir, const QString &
         return runtimeDir;
     // Never the shared temporary folder: another user could make the folder
     // there first and so switch the guard off. The user's own tree is ours.
-    if (homeBase.isEmpty() || !QDir().mkpath(homeBase))
+    if (homeBase.isEmpty() || !makeFolders(homeBase))
         return {};
     const QString own = QDir(homeBase).filePath(QStringLiteral("quolvex"));
-    const QByteArray path = QFile::encodeName(own);
     // Made here with the right mode, or made before: then it must still be
     // ours and private.
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    if (!makeFolders(own, nullptr, 0700))
         return {};
-    return privateToUs(path) ? own : QString();
+    return privateToUs(QFile::encodeName(own)) ? own : QString();
 }
 
 QString SingleInstance::defaultServerName()

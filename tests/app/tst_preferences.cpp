@@ -5,6 +5,7 @@
 #include "framework/debuglog.h"
 #include "framework/modal.h"
 #include "support/app_fixture.h"
+#include "support/as_ordinary_user.h"
 #include "support/file_size_limit.h"
 #include "support/testmain.h"
 
@@ -519,29 +520,83 @@ private slots:
     }
 
     // Run as root over a user's folder (sudo -E), a link the user made at the
-    // file is never written through; the change waits for the next save.
+    // file, or at their data folder (to a folder only root may enter), is
+    // never written or made through; the change waits for the next save.
+    void anotherUsersLinkIsNotWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("linkAt"); // under the home
+        QTest::addColumn<QString>("why"); // %1: the link, %2: the program's folder
+        QTest::addColumn<bool>("toFolder"); // the link's target is a folder, else a missing file
+        QTest::newRow("the file") << "data/Quolvex/QuolvexPreferences.json" << "%1 is a link owned by another user" << false;
+        QTest::newRow("the data folder") << "data" << "cannot create the folder %2: %1 is a link owned by another user" << true;
+    }
     void anotherUsersLinkIsNotWrittenThrough()
     {
+        QFETCH(QString, linkAt);
+        QFETCH(QString, why);
+        QFETCH(bool, toFolder);
         // Only this function: platform_tst_savefile, which is about links,
         // ends as skipped where no such link can be made.
         if (::geteuid() != 0)
             QSKIP("only root can make a link owned by another user");
-        QDir().mkpath(folder());
-        const QString target = m_home.path() + QStringLiteral("/roots.json");
-        QVERIFY(QFile::link(target, file()));
-        QCOMPARE(::lchown(QFile::encodeName(file()).constData(), 65534, 65534), 0);
+        const QString link = m_home.path() + QLatin1Char('/') + linkAt;
+        QDir().mkpath(QFileInfo(link).path());
+        const QString target = m_home.path() + (toFolder ? QStringLiteral("/roots") : QStringLiteral("/roots.json"));
+        if (toFolder) {
+            QVERIFY(QDir().mkpath(target));
+            QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0700), 0);
+        }
+        const auto removeLink = qScopeGuard([&] { QFile::remove(link); });
+        QVERIFY(QFile::link(target, link));
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        framework::ModalRecorder boxes;
         app()->LoadPreferences();
         app()->AppPreferences->insert("SmartSleepEnabled", true);
-        framework::ModalRecorder boxes;
+        boxes.boxes.clear(); // a load without the folder says so too
         app()->SavePreferences();
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("⚠️ Unable to save preferences: %1 is a link owned by another user").arg(file())});
-        QVERIFY(!QFileInfo::exists(target));
-        QVERIFY(QFileInfo(file()).isSymLink());
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("⚠️ Unable to save preferences: ") + why.arg(link, folder())});
+        if (toFolder)
+            QVERIFY(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        else
+            QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(link).isSymLink());
 
-        QVERIFY(QFile::remove(file()));
+        QVERIFY(QFile::remove(link));
         app()->SavePreferences();
         QCOMPARE(boxes.boxes.size(), 1);
         QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true})"));
+    }
+
+    // A file its owner made read-only keeps their settings: an ordinary user's
+    // save leaves it as it is and says why, and the change reaches the file
+    // once it may be written. Root may write any file, so where the suite runs
+    // as root the saves run in a child of another user.
+    void aReadOnlyFileIsNotReplaced()
+    {
+        const QByteArray old = R"({"refresh_interval_ms":5000})";
+        writeFile(old);
+        QCOMPARE(::chmod(QFile::encodeName(file()).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(m_home.path()).constData(), 0755), 0);
+        const auto closeHome = qScopeGuard([&] { ::chmod(QFile::encodeName(m_home.path()).constData(), 0700); });
+        for (const QString &own : {m_home.path() + QStringLiteral("/data"), folder(), file()})
+            QCOMPARE(::chown(QFile::encodeName(own).constData(), testsupport::ordinaryUid(), testsupport::ordinaryGid()), 0);
+        app()->LoadPreferences();
+        app()->AppPreferences->insert("SmartSleepEnabled", true);
+        const auto save = [this] {
+            framework::ModalRecorder boxes;
+            app()->SavePreferences();
+            return boxes.texts().join(QLatin1Char('\n')).toUtf8();
+        };
+
+        QCOMPARE(QString::fromUtf8(testsupport::asOrdinaryUser(save)),
+                 QStringLiteral("⚠️ Unable to save preferences: Existing file %1 is not writable").arg(file()));
+        QCOMPARE(readFile(), old);
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"QuolvexPreferences.json", "QuolvexPreferences.json.lock"}));
+
+        QCOMPARE(::chmod(QFile::encodeName(file()).constData(), 0644), 0);
+        QCOMPARE(QString::fromUtf8(testsupport::asOrdinaryUser(save)), QString());
+        QCOMPARE(readFile(), QByteArray(R"({"SmartSleepEnabled":true,"refresh_interval_ms":5000})"));
     }
 
     // The exclusions are one value holding a list: two instances each bring

@@ -264,6 +264,18 @@ private slots:
             QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0700), 0);
             QCOMPARE(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
             QCOMPARE(platform::SingleInstance::privateFolder(QString(), base), QString());
+
+            // A cache folder that is another user's link, to a folder only
+            // root may enter: nothing is made there.
+            const QString roots = m_home.path() + QStringLiteral("/roots");
+            QVERIFY(QDir().mkpath(roots));
+            QCOMPARE(::chmod(QFile::encodeName(roots).constData(), 0700), 0);
+            const QString linked = m_home.path() + QStringLiteral("/linkedcache");
+            QVERIFY(QFile::link(roots, linked));
+            QCOMPARE(::lchown(QFile::encodeName(linked).constData(), 65534, 65534), 0);
+            for (const QString &cache : {linked, linked + QStringLiteral("/cache")})
+                QCOMPARE(platform::SingleInstance::privateFolder(QString(), cache), QString());
+            QVERIFY(QDir(roots).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
         }
     }
 

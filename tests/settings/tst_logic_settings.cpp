@@ -8,8 +8,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace settingslogic;
 
@@ -134,6 +139,51 @@ private slots:
         QVERIFY(message->size() > QStringLiteral("Failed to add Quolvex to the applications started at login.\n").size());
         QVERIFY(!loginItemExists());
         QFile::remove(folder);
+    }
+
+    // Run as root over a user's folders (sudo -E), their configuration folder
+    // a link of theirs to a folder only root may enter: the login item is
+    // neither made nor removed there, and the box says why.
+    void loginItemNotMadeOrRemovedThroughAnotherUsersLink_data()
+    {
+        QTest::addColumn<bool>("enable");
+        QTest::addColumn<QString>("message"); // %1: the link
+        QTest::newRow("tick") << true
+                              << "Failed to add Quolvex to the applications started at login.\n"
+                                 "cannot create the folder %1/autostart: %1 is a link owned by another user";
+        QTest::newRow("untick") << false
+                                << "Failed to remove Quolvex from the applications started at login.\n"
+                                   "%1 is a link owned by another user";
+    }
+    void loginItemNotMadeOrRemovedThroughAnotherUsersLink()
+    {
+        QFETCH(bool, enable);
+        QFETCH(QString, message);
+        if (::geteuid() != 0)
+            QSKIP("only root can make a link owned by another user");
+        const QString config = m_home.filePath(QStringLiteral("config"));
+        const QString target = m_home.filePath(QStringLiteral("roots"));
+        QVERIFY(QDir(config).removeRecursively());
+        // Unticking finds the entry there; ticking finds no autostart folder.
+        const QString entry = target + QStringLiteral("/autostart/Quolvex.desktop");
+        QVERIFY(QDir().mkpath(enable ? target : QFileInfo(entry).path()));
+        if (!enable) {
+            QFile f(entry);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0700), 0);
+        const auto cleanUp = qScopeGuard([&] {
+            QFile::remove(config);
+            QDir(target).removeRecursively();
+        });
+        QVERIFY(QFile::link(target, config));
+        QCOMPARE(::lchown(QFile::encodeName(config).constData(), 65534, 65534), 0);
+
+        QCOMPARE(setLoginItem(enable, QStringLiteral("/opt/Q")), std::optional<QString>(message.arg(config)));
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 enable ? QStringList() : QStringList{"autostart"});
+        QCOMPARE(QFileInfo::exists(entry), !enable);
+        QVERIFY(QFileInfo(config).isSymLink());
     }
 };
 
