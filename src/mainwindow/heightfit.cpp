@@ -12,12 +12,14 @@ using framework::Timer;
 namespace {
 constexpr int kMaxAnimationTicks = 100;
 
-qint64 screenCap(qint64 target)
+// The fit stays 100 short of the available height of the window's screen,
+// and the whole window fits on it.
+qint64 screenCap(const MainWindow *w, qint64 target)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
+    const QScreen *s = w->screen();
+    if (!s)
         return target;
-    return std::min<qint64>(target, screens.first()->availableGeometry().height() - 100);
+    return std::min<qint64>({target, s->availableGeometry().height() - 100, w->TallestWindowHeight()});
 }
 } // namespace
 
@@ -42,14 +44,14 @@ void MainWindow::AdjustWindowHeightToList()
     const int rows = std::max(1, std::min(30, AppListBox->RowCount()));
     const int rowHeight = AppListBox->verticalHeader()->defaultSectionSize();
     const qint64 target = WindowHeight() - listHeightFor(this, m_locks) + qint64(rowHeight) * (rows + 1) - 7;
-    StartResizeTo(screenCap(target));
+    StartResizeTo(screenCap(this, target));
 }
 
 void MainWindow::SetWindowHeightInstantly()
 {
     const int rows = std::max(1, std::min(30, AppListBox->RowCount()));
     const qint64 target = WindowHeight() - listHeightFor(this, m_locks) + 32LL * rows - 7;
-    StartResizeTo(screenCap(target));
+    StartResizeTo(screenCap(this, target));
 }
 
 void MainWindow::TriggerAdjustWindowHeight()

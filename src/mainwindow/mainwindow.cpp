@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QToolBar>
+#include <QWindow>
 
 MainWindow::MainWindow()
 {
@@ -41,17 +42,52 @@ int MainWindow::WindowHeight() const
     return height() - chromeHeight();
 }
 
+// The height of the window manager's frame above and below the window; none
+// until it has framed the window. Where nothing frames it, Qt reckons the
+// frame's bottom from the window's size on the server, which lags behind a
+// resize: a frame with neither a top nor a left edge counts as none.
+static int frameExtent(const QWidget *w)
+{
+    const QWindow *window = w->windowHandle();
+    const QMargins m = window ? window->frameMargins() : QMargins();
+    return m.top() > 0 || m.left() > 0 ? m.top() + m.bottom() : 0;
+}
+
 void MainWindow::SetWindowHeight(int h)
 {
     h = std::max(0, h);
     m_settingHeight = true;
     m_lastCodeHeight = h;
     const int chrome = chromeHeight();
+    const bool grows = h + chrome > height();
     // Open the limits far enough for this height, then set it.
     setMinimumHeight(std::min(m_minContentHeight, h) + chrome);
     setMaximumHeight(std::max(m_maxContentHeight, h) + chrome);
     resize(width(), h + chrome);
+    if (grows)
+        keepFrameOnScreen();
     m_settingHeight = false;
+}
+
+// A window grown from code moves up as far as its frame passes the bottom of
+// its screen's available area, never above the top; a window that fits stays
+// where the user put it.
+void MainWindow::keepFrameOnScreen()
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect available = s->availableGeometry();
+    const int frameHeight = height() + frameExtent(this);
+    if (y() + frameHeight > available.bottom() + 1)
+        move(x(), std::max(available.top(), available.bottom() + 1 - frameHeight));
+}
+
+int MainWindow::TallestWindowHeight() const
+{
+    const QScreen *s = screen();
+    const int available = s ? s->availableGeometry().height() : 600;
+    return available - frameExtent(this) - chromeHeight();
 }
 
 void MainWindow::SetMinimumWindowHeight(int h)

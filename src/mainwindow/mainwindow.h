@@ -127,6 +127,9 @@ public:
     int MaximumWindowHeight() const { return m_maxContentHeight; }
     void SetMinimumWindowHeight(int h);
     void SetMaximumWindowHeight(int h);
+    // The tallest content height whose whole window (frame, menu bar and
+    // toolbar included) fits in the available height of its screen.
+    int TallestWindowHeight() const;
     // Refresh period from "refresh_interval_ms" (AppHost::RefreshIntervalMs).
     static int RefreshPeriodFromPrefs();
     // The progress bar's indeterminate mode (a range of 0..0 in Qt).
@@ -212,6 +215,7 @@ protected:
 private:
     void applyBackgroundPausePolicy(bool closing);
     void applyHeightLimits();
+    void keepFrameOnScreen();
     void centreOnScreen();
     int chromeHeight() const;
 

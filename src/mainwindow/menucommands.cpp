@@ -11,7 +11,6 @@
 #include "platform/urlopener.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QUrl>
 
 namespace {
@@ -174,9 +173,9 @@ bool MainWindow::_MinimizeMenuItem_Action()
 
 bool MainWindow::_ZoomMenuItem_Action()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int available = screen ? screen->availableGeometry().height() : 600;
-    SetWindowHeight(WindowHeight() < available ? available : 600);
+    // As tall as the window's screen allows, else 600 where that fits.
+    const int tallest = TallestWindowHeight();
+    SetWindowHeight(WindowHeight() < tallest ? tallest : std::min(600, tallest));
     return true;
 }
 

@@ -225,15 +225,21 @@ private slots:
         QVERIFY(m_fakes->processTable.signalLog.isEmpty());
     }
 
+    // Zoom: as tall as the window's screen takes it, frame, menu bar and
+    // toolbar included, and back to 600.
     void zoomSwitchesTheHeight()
     {
         MainWindow *w = openWindow({});
-        const int available = QGuiApplication::primaryScreen()->availableGeometry().height();
-        w->SetWindowHeight(available);
+        w->show();
+        const QRect available = w->screen()->availableGeometry();
+        w->SetWindowHeight(300);
         QVERIFY(w->_ZoomMenuItem_Action());
+        QCOMPARE(w->frameGeometry().height(), available.height());
+        QVERIFY(available.contains(w->frameGeometry()));
+        w->_ZoomMenuItem_Action();
         QCOMPARE(w->WindowHeight(), 600);
         w->_ZoomMenuItem_Action();
-        QCOMPARE(w->WindowHeight(), available);
+        QCOMPARE(w->frameGeometry().height(), available.height());
     }
 
     // The refresh runs on every press and selection change: it leaves no
