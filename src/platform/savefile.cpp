@@ -66,9 +66,10 @@ enum class LastPart {
 // trusted, and each step opens what it checked, so nothing can be swapped in
 // between. For LastPart::Folder, `folder` ends as the folder itself, and the
 // missing folders are made with `mode` (less the umask) and walked on from
-// there. A missing folder on the way sets *missing when given.
+// there. For LastPart::Kept, a missing folder on the way leaves `name` empty:
+// there is nothing to remove.
 bool resolvePlace(const QString &path, LastPart lastPart, Fd &folder, QByteArray &name, QString *why,
-                  mode_t mode = 0777, bool *missing = nullptr)
+                  mode_t mode = 0777)
 {
     auto fail = [why](const QString &reason) {
         if (why)
@@ -111,8 +112,10 @@ bool resolvePlace(const QString &path, LastPart lastPart, Fd &folder, QByteArray
                 name = part;
                 return true;
             }
-            if (errno == ENOENT && missing)
-                *missing = true;
+            if (errno == ENOENT && lastPart == LastPart::Kept) {
+                name.clear();
+                return true;
+            }
             return fail(systemReason(errno));
         }
         struct stat st {};
@@ -225,14 +228,9 @@ bool removeFile(const QString &path, QString *why)
 {
     Fd folder;
     QByteArray name;
-    bool missing = false;
-    QString walkWhy;
-    if (!resolvePlace(path, LastPart::Kept, folder, name, &walkWhy, 0, &missing)) {
-        if (why && !missing)
-            *why = walkWhy;
-        return missing; // no folder, no file
-    }
-    if (::unlinkat(folder.get(), name.constData(), 0) == 0 || errno == ENOENT)
+    if (!resolvePlace(path, LastPart::Kept, folder, name, why))
+        return false;
+    if (name.isEmpty() || ::unlinkat(folder.get(), name.constData(), 0) == 0 || errno == ENOENT)
         return true;
     if (why)
         *why = systemReason(errno);
